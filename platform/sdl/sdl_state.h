@@ -1,0 +1,42 @@
+// State of the SDL2 backend, shared by its files and nowhere else.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <string>
+
+#include "platform/platform.h"
+
+struct SdlWindowRecord {
+    SDL_Window* window = nullptr;
+    WindowProcedure procedure = nullptr;
+};
+
+struct SdlState {
+    SdlState() = default;
+    ~SdlState();
+    SdlState(const SdlState&) = delete;
+    SdlState& operator=(const SdlState&) = delete;
+
+    bool video_started = false;
+    std::map<std::string, WindowProcedure> classes;  // registered class name -> procedure
+    SdlWindowRecord main_window;                      // the backend serves one window
+    std::deque<PlatformMessage> queue;                // translated, not yet taken
+    int32_t cursor_count = 0;
+    uint32_t buttons_pressed = 0;  // mouse buttons pressed since the last query, by SDL mask
+    SDL_Joystick* joysticks[16] = {};
+};
+
+SdlState& Sdl();
+// Starts SDL's video subsystem once; false when no display can be opened.
+bool Sdl_Start_Video();
+// The handle the engine sees for an SDL window, and back.
+WindowHandle Sdl_Handle(SDL_Window* window);
+SDL_Window* Sdl_Window(WindowHandle window);
+// Calls the window procedure synchronously, as the system does during window calls.
+intptr_t Sdl_Send(uint32_t message, uintptr_t w_param, intptr_t l_param);
+// Moves SDL's pending events into the message queue.
+void Sdl_Pump_Events();

@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Installs every Debian package the build, the tests and the tools need.
+# Idempotent: packages already present are skipped, so a second run is quick.
+set -euo pipefail
+
+packages=(
+  build-essential cmake pkg-config ninja-build
+  libsdl2-dev libsdl2-image-dev
+  libgl1-mesa-dev libgl1-mesa-dri libglu1-mesa-dev mesa-utils
+  xvfb xauth xdotool x11-utils imagemagick
+  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  libtinyobjloader-dev
+  clang libclang-rt-14-dev
+  libfreetype-dev fonts-dejavu-core
+)
+if [ "${ZERBAVIN_WINDOWS:-1}" = 1 ]; then
+  packages+=(mingw-w64 g++-mingw-w64-x86-64-posix wine wine64)
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+SUDO=""
+if [ "$(id -u)" != 0 ]; then SUDO="sudo"; fi
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
