@@ -12,6 +12,8 @@ packages=(
   libtinyobjloader-dev
   clang libclang-rt-14-dev
   libfreetype-dev fonts-dejavu-core
+  zlib1g-dev
+  python3 libx11-dev
 )
 if [ "${ZERBAVIN_WINDOWS:-1}" = 1 ]; then
   packages+=(mingw-w64 g++-mingw-w64-x86-64-posix wine wine64)

@@ -41,6 +41,7 @@ start_display() {
 
 # Runs the program from a working directory holding a copy of the assets.
 start_program() {
+    rm -rf "$work/run"
     mkdir -p "$work/run"
     cp -r "$DATA_DIR" "$work/run/data"
     for missing in "$@"; do rm -f "$work/run/data/$missing"; done
@@ -96,6 +97,54 @@ changed_box() {
     convert "$1" "$2" -compose difference -composite -threshold 8% -format '%@' info:
 }
 
+
+pixels() { python3 "$(dirname "$0")/pixels.py" "$@"; }
+
+# Holds a key for a moment.
+hold() {
+    xdotool keydown "$1"
+    sleep "${2:-0.5}"
+    xdotool keyup "$1"
+}
+
+# Fails unless point "x y" lies inside box "x0 y0 x1 y1", widened by a margin.
+expect_inside() {
+    local point=($1) box=($2) margin=${3:-12}
+    [ "${box[0]}" != none ] || fail "$4: nothing changed"
+    (( point[0] >= box[0] - margin && point[0] <= box[2] + margin &&
+       point[1] >= box[1] - margin && point[1] <= box[3] + margin )) ||
+        fail "$4: change at ${box[*]} does not hold ${point[*]}"
+}
+
+# Starts the program, waits for its first frames and focuses it; sets $id.
+start_running() {
+    start_display
+    start_program "$@"
+    id=$(main_window)
+    focus "$id"
+    sleep 1
+}
+
+# Answers the start-up failure box and expects exit code 1.
+expect_resource_failure() {
+    local box=""
+    for _ in $(seq 100); do
+        for candidate in $(xdotool search --onlyvisible --name '^Zerbavin$' 2>/dev/null); do
+            xwininfo -id "$candidate" | grep -q 'Width: 640' || box=$candidate
+        done
+        [ -n "$box" ] && break
+        kill -0 "$program_pid" 2>/dev/null || fail "ended before showing the box"
+        sleep 0.1
+    done
+    [ -n "$box" ] || fail "no message box appeared"
+    grep -q 'Could not initialize game resources\.' "$work/stderr" || fail "box text not reported"
+    kill -0 "$program_pid" 2>/dev/null || fail "ended before the box was answered"
+    xdotool windowfocus --sync "$box" 2>/dev/null || true
+    xdotool key --window "$box" Return 2>/dev/null || xdotool key Return
+    code=$(exit_code)
+    [ "$code" = 1 ] || fail "exit code $code after the box, expected 1"
+}
+
 case "$case_name" in
 window)
     start_display
@@ -121,6 +170,110 @@ close)
     "$X_CLOSE" "$id"
     code=$(exit_code)
     [ "$code" = 0 ] || fail "exit code $code after a close request, expected 0"
+    ;;
+first_frame)
+    start_running
+    shot "$id" "$out/first.png"
+    face=($(pixels lit "$out/first.png" 440))
+    [ "${face[0]}" != none ] || fail "the picture is black"
+    (( face[2] - face[0] > 150 && face[3] - face[1] > 200 )) || fail "no face: lit area ${face[*]}"
+    for eye in "293 214" "347 214"; do
+        e=($eye)
+        [ "$(pixels count "$out/first.png" $((e[0] - 15)) $((e[1] - 15)) 30 30 white)" -gt 15 ] ||
+            fail "no eye at $eye"
+    done
+    [ "$(pixels count "$out/first.png" 0 450 200 30 yellow)" -gt 60 ] || fail "no caption at the left"
+    [ "$(pixels count "$out/first.png" 400 450 240 30 yellow)" -gt 60 ] || fail "no caption at the right"
+    [ "$(pixels count "$out/first.png" 200 450 200 30 yellow)" -lt 10 ] || fail "caption in the middle"
+    ;;
+face_keys)
+    start_running
+    face_file="$DATA_DIR/models/face.dat"
+    for pair in "a 42" "z 42" "s 43" "x 43" "c 38" "d 38" "f 10" "v 10" "g 16" "b 16"; do
+        set -- $pair
+        shot "$id" "$out/before_$1.png"
+        hold "$1" 0.7
+        shot "$id" "$out/after_$1.png"
+        expect_inside "$(pixels project "$face_file" "$2")" \
+            "$(pixels box "$out/before_$1.png" "$out/after_$1.png")" 24 "key $1"
+    done
+    for pair in "c 83" "f 58" "g 63"; do
+        set -- $pair
+        expect_inside "$(pixels project "$face_file" "$2")" \
+            "$(pixels box "$out/before_$1.png" "$out/after_$1.png")" 24 "key $1"
+    done
+    ;;
+eyes)
+    start_running
+    for key in Left Right Up Down; do
+        shot "$id" "$out/before_$key.png"
+        hold "$key" 0.4
+        shot "$id" "$out/after_$key.png"
+        changed=$(pixels box "$out/before_$key.png" "$out/after_$key.png")
+        expect_inside "293 214" "$changed" 16 "$key"
+        expect_inside "347 214" "$changed" 16 "$key"
+        c=($changed)
+        (( c[0] > 240 && c[2] < 400 && c[1] > 160 && c[3] < 270 )) ||
+            fail "$key changed more than the eyes: $changed"
+    done
+    ;;
+zoom)
+    start_running
+    shot "$id" "$out/start.png"
+    start=($(pixels lit "$out/start.png" 440))
+    hold KP_Add 1.0
+    shot "$id" "$out/near.png"
+    near=($(pixels lit "$out/near.png" 440))
+    hold KP_Add 1.0
+    shot "$id" "$out/nearest.png"
+    [ "$(pixels box "$out/near.png" "$out/nearest.png")" = none ] || fail "zoomed past the near bound"
+    (( near[2] - near[0] > start[2] - start[0] + 100 )) || fail "plus did not zoom in: ${start[*]} -> ${near[*]}"
+    hold KP_Subtract 1.5
+    shot "$id" "$out/far.png"
+    far=($(pixels lit "$out/far.png" 440))
+    hold KP_Subtract 1.0
+    shot "$id" "$out/farthest.png"
+    [ "$(pixels box "$out/far.png" "$out/farthest.png")" = none ] || fail "zoomed past the far bound"
+    (( far[2] - far[0] < (start[2] - start[0]) * 2 / 3 )) || fail "minus did not zoom out: ${far[*]}"
+    ;;
+drag)
+    start_running
+    xdotool mousemove 400 350
+    sleep 0.3
+    shot "$id" "$out/start.png"
+    for step in $(seq 8); do xdotool mousemove_relative -- 10 0; sleep 0.05; done
+    shot "$id" "$out/moved.png"
+    [ "$(pixels box "$out/start.png" "$out/moved.png")" = none ] || fail "moving without the button turned the head"
+    xdotool mousedown 1
+    for step in $(seq 8); do xdotool mousemove_relative -- 10 4; sleep 0.05; done
+    xdotool mouseup 1
+    shot "$id" "$out/dragged.png"
+    [ "$(pixels box "$out/moved.png" "$out/dragged.png")" != none ] || fail "dragging did not turn the head"
+    xdotool key Escape
+    code=$(exit_code)
+    [ "$code" = 27 ] || fail "exit code $code after Escape"
+    ;;
+missing_face | missing_font | missing_glyphs)
+    start_display
+    declare -A files=([missing_face]=models/face.dat [missing_font]=textures/font.png
+                      [missing_glyphs]=textures/font_list.txt)
+    start_program "${files[$case_name]}"
+    expect_resource_failure
+    ;;
+missing_eye)
+    start_running
+    shot "$id" "$out/full.png"
+    kill "$program_pid"; wait "$program_pid" 2>/dev/null || true; program_pid=""
+    start_program models/eye.dat
+    id=$(main_window)
+    focus "$id"
+    sleep 1
+    shot "$id" "$out/no_eyes.png"
+    changed=($(pixels box "$out/full.png" "$out/no_eyes.png"))
+    [ "${changed[0]}" != none ] || fail "the eyes made no difference"
+    (( changed[0] > 240 && changed[2] < 400 && changed[3] < 270 )) || fail "more than the eyes differ: ${changed[*]}"
+    face=($(pixels lit "$out/no_eyes.png" 440))
+    (( face[2] - face[0] > 150 )) || fail "no face without the eyes"
     ;;
 *)
     fail "unknown case"

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -24,7 +25,7 @@ protected:
     }
 
     // Position of the first call with this name, or -1.
-    static long Index_Of(const std::string& name) {
+    static std::ptrdiff_t Index_Of(const std::string& name) {
         const auto& calls = Fake().calls;
         const auto found = std::find(calls.begin(), calls.end(), name);
         return found == calls.end() ? -1 : std::distance(calls.begin(), found);
@@ -54,7 +55,7 @@ TEST_F(WindowCreate, CentredWindowWithTheAskedFormat) {
     EXPECT_FALSE(window.fullscreen);
     EXPECT_TRUE(Fake().boxes.empty());
 
-    const long made_current = Index_Of("GL_Context_Make_Current");
+    const std::ptrdiff_t made_current = Index_Of("GL_Context_Make_Current");
     EXPECT_LT(made_current, Index_Of("Window_Show"));
     EXPECT_LT(Index_Of("Window_Show"), Index_Of("Window_Set_Foreground"));
     EXPECT_LT(Index_Of("Window_Set_Foreground"), Index_Of("Window_Set_Focus"));
@@ -183,7 +184,7 @@ TEST_F(WindowCreate, CleanupTwiceReleasesOnce) {
     EXPECT_EQ(Fake().live_contexts, 0);
     const auto calls_after_first = Fake().calls.size();
     window.GL_Cleanup();
-    const std::vector<std::string> second(Fake().calls.begin() + static_cast<long>(calls_after_first),
+    const std::vector<std::string> second(Fake().calls.begin() + static_cast<std::ptrdiff_t>(calls_after_first),
                                           Fake().calls.end());
     EXPECT_EQ(second, std::vector<std::string>{"Cursor_Show(true)"});
     EXPECT_TRUE(Fake().boxes.empty());

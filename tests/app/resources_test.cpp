@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "app/globals.h"
+#include "platform/fake/fake_platform.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char kFace[] =
+    "0.2\n3 1\n0 0 0 0\n1 1 0 0\n2 0 1 0\n0 0 1 2\n";
+// An eye of one triangle around its own origin.
+const char kEye[] =
+    "0.2\n3 1\n0 1 0 0\n1 0 1 0\n2 0 0 1\n0 0 1 2\n";
+
+// Runs each test in a fresh folder holding the assets it writes.
+class Resources : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Fake_Reset();
+        Fake().decoder = [](const char*, PlatformImage& image) {
+            image.width = 1;
+            image.height = 1;
+            image.pixels = {255, 255, 255, 255};
+        };
+        previous = fs::current_path();
+        folder = fs::path(::testing::TempDir()) / ("zerbavin_resources_" +
+                                                   std::string(::testing::UnitTest::GetInstance()
+                                                                   ->current_test_info()
+                                                                   ->name()));
+        fs::remove_all(folder);
+        fs::create_directories(folder / "data/models");
+        fs::create_directories(folder / "data/textures");
+        fs::current_path(folder);
+        Write_Assets();
+    }
+    static void Write_Assets() {
+        Write("data/textures/font_list.txt", "65 0 15 15 0\n");
+        Write("data/textures/font.png", "decoded by the test's decoder");
+        Write("data/models/face.dat", kFace);
+        Write("data/models/eye.dat", kEye);
+    }
+    void TearDown() override {
+        fs::current_path(previous);
+        fs::remove_all(folder);
+    }
+    static void Write(const char* path, const char* text) { std::ofstream(path) << text; }
+
+    fs::path previous;
+    fs::path folder;
+};
+
+}  // namespace
+
+TEST_F(Resources, LoadsFontFaceAndPlacesTheEyes) {
+    Resources_Load();
+    EXPECT_EQ(g_window.texture_count, 1);
+    EXPECT_EQ(g_window.texture_slots[0].file_name, "data/textures/font.png");
+    EXPECT_FLOAT_EQ(g_window.glyphs[65].right, 15.0f);
+    EXPECT_EQ(g_face.vertex_count, 3);
+    EXPECT_TRUE(Fake().boxes.empty());
+
+    struct Expected {
+        CKestruneModel* eye;
+        float x;
+    };
+    for (const Expected& e : {Expected{&g_eye_left, -2.6f}, Expected{&g_eye_right, 2.6f}}) {
+        EXPECT_FLOAT_EQ(e.eye->pivot.x, e.x);
+        EXPECT_FLOAT_EQ(e.eye->pivot.y, 2.5f);
+        EXPECT_FLOAT_EQ(e.eye->pivot.z, 6.0f);
+        ASSERT_EQ(e.eye->vertex_count, 3);
+        // The vertex on the turning axis only moved with the eye.
+        EXPECT_NEAR(e.eye->vertices[1].position.x, e.x, 1e-5);
+        EXPECT_NEAR(e.eye->vertices[1].position.y, 3.5f, 1e-5);
+        EXPECT_NEAR(e.eye->vertices[1].position.z, 6.0f, 1e-5);
+    }
+    // (1,0,0) from the pivot turned by 170 degrees lands near (-0.985, 0, 0.174).
+    EXPECT_NEAR(g_eye_left.vertices[0].position.x - g_eye_left.pivot.x, -0.98481f, 1e-4);
+    EXPECT_NEAR(g_eye_left.vertices[0].position.z - g_eye_left.pivot.z, 0.17365f, 1e-4);
+    EXPECT_NEAR(g_eye_right.vertices[0].position.z - g_eye_right.pivot.z, -0.17365f, 1e-4);
+}
+
+TEST_F(Resources, MissingEyeStillRuns) {
+    fs::remove("data/models/eye.dat");
+    g_eye_left.Vertices_Resize(0);
+    g_eye_left.Triangles_Resize(0);
+    g_eye_left.pivot = Vector3();
+    Resources_Load();
+    EXPECT_TRUE(Fake().boxes.empty());
+    EXPECT_EQ(g_eye_left.vertex_count, 0);
+    EXPECT_FLOAT_EQ(g_eye_left.pivot.x, -2.6f);
+}
+
+// Each required asset missing ends the process with code 1 after the box;
+// the box reports what had been loaded by then.
+TEST_F(Resources, MissingRequiredAssetEndsWithTheBox) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    struct Case {
+        const char* missing;
+        const char* loaded_before;
+    };
+    const Case cases[] = {
+        {"data/textures/font_list.txt", "decodes=0 face=0"},
+        {"data/textures/font.png", "decodes=0 face=0"},
+        {"data/models/face.dat", "decodes=1 face=0"},
+    };
+    for (const Case& c : cases) {
+        Write_Assets();
+        fs::remove(c.missing);
+        g_face.Vertices_Resize(0);
+        Fake().on_box = [](const FakeMessageBox& box) {
+            std::fprintf(stderr, "[%s|%s|%u] decodes=%d face=%d\n", box.text.c_str(),
+                         box.caption.c_str(), box.type, Fake_Count("Image_Decode"),
+                         g_face.vertex_count);
+        };
+        EXPECT_EXIT(Resources_Load(), ::testing::ExitedWithCode(1),
+                    std::string("\\[Could not initialize game resources\\.[|]Zerbavin[|]16\\] ") +
+                        c.loaded_before)
+            << c.missing;
+    }
+}
