@@ -7,7 +7,7 @@ packages=(
   build-essential cmake pkg-config ninja-build
   libsdl2-dev libsdl2-image-dev
   libgl1-mesa-dev libgl1-mesa-dri libglu1-mesa-dev mesa-utils
-  xvfb xauth xdotool x11-utils imagemagick
+  xvfb xauth xdotool x11-utils imagemagick xfonts-base
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libtinyobjloader-dev
   clang libclang-rt-14-dev

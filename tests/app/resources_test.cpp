@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
@@ -95,8 +94,8 @@ TEST_F(Resources, MissingEyeStillRuns) {
     EXPECT_FLOAT_EQ(g_eye_left.pivot.x, -2.6f);
 }
 
-// Each required asset missing ends the process with code 1 after the box;
-// the box reports what had been loaded by then.
+// Each required asset missing ends the process with code 1 after the box. The
+// dying process writes down the box and what had been loaded by then.
 TEST_F(Resources, MissingRequiredAssetEndsWithTheBox) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     struct Case {
@@ -108,18 +107,23 @@ TEST_F(Resources, MissingRequiredAssetEndsWithTheBox) {
         {"data/textures/font.png", "decodes=0 face=0"},
         {"data/models/face.dat", "decodes=1 face=0"},
     };
+    const fs::path report = folder / "box.txt";
     for (const Case& c : cases) {
         Write_Assets();
         fs::remove(c.missing);
+        fs::remove(report);
         g_face.Vertices_Resize(0);
-        Fake().on_box = [](const FakeMessageBox& box) {
-            std::fprintf(stderr, "[%s|%s|%u] decodes=%d face=%d\n", box.text.c_str(),
-                         box.caption.c_str(), box.type, Fake_Count("Image_Decode"),
-                         g_face.vertex_count);
+        Fake().on_box = [report](const FakeMessageBox& box) {
+            std::ofstream(report) << box.text << "|" << box.caption << "|" << box.type
+                                  << " decodes=" << Fake_Count("Image_Decode")
+                                  << " face=" << g_face.vertex_count;
         };
-        EXPECT_EXIT(Resources_Load(), ::testing::ExitedWithCode(1),
-                    std::string("\\[Could not initialize game resources\\.[|]Zerbavin[|]16\\] ") +
-                        c.loaded_before)
+        EXPECT_EXIT(Resources_Load(), ::testing::ExitedWithCode(1), "") << c.missing;
+        std::ifstream written(report);
+        std::string line;
+        std::getline(written, line);
+        EXPECT_EQ(line, std::string("Could not initialize game resources.|Zerbavin|16 ") +
+                            c.loaded_before)
             << c.missing;
     }
 }

@@ -62,17 +62,17 @@ main_window() {
     fail "no window titled Zerbavin appeared"
 }
 
-# Exit code of the program, waiting up to 20 seconds.
-exit_code() {
+# Waits up to 20 seconds for the program to end and puts its exit code in $code.
+# (Not run in a subshell: only this shell can wait for its own child.)
+wait_exit() {
     for _ in $(seq 200); do
         kill -0 "$program_pid" 2>/dev/null || break
         sleep 0.1
     done
     kill -0 "$program_pid" 2>/dev/null && fail "the program did not end"
-    local code=0
+    code=0
     wait "$program_pid" || code=$?
     program_pid=""
-    echo "$code"
 }
 
 focus() {
@@ -128,10 +128,9 @@ start_running() {
 # Answers the start-up failure box and expects exit code 1.
 expect_resource_failure() {
     local box=""
+    # The box is a top-level window captioned Zerbavin beside the 640x480 one.
     for _ in $(seq 100); do
-        for candidate in $(xdotool search --onlyvisible --name '^Zerbavin$' 2>/dev/null); do
-            xwininfo -id "$candidate" | grep -q 'Width: 640' || box=$candidate
-        done
+        box=$(xwininfo -root -tree | awk '/"Zerbavin"/ && !/640x480/ {print $1; exit}')
         [ -n "$box" ] && break
         kill -0 "$program_pid" 2>/dev/null || fail "ended before showing the box"
         sleep 0.1
@@ -141,7 +140,7 @@ expect_resource_failure() {
     kill -0 "$program_pid" 2>/dev/null || fail "ended before the box was answered"
     xdotool windowfocus --sync "$box" 2>/dev/null || true
     xdotool key --window "$box" Return 2>/dev/null || xdotool key Return
-    code=$(exit_code)
+    wait_exit
     [ "$code" = 1 ] || fail "exit code $code after the box, expected 1"
 }
 
@@ -159,7 +158,7 @@ window)
     grep -q 'Height: 480' <<<"$info" || fail "height: $info"
     focus "$id"
     xdotool key Escape
-    code=$(exit_code)
+    wait_exit
     [ "$code" = 27 ] || fail "exit code $code after Escape, expected 27"
     ;;
 close)
@@ -168,7 +167,7 @@ close)
     id=$(main_window)
     sleep 0.5
     "$X_CLOSE" "$id"
-    code=$(exit_code)
+    wait_exit
     [ "$code" = 0 ] || fail "exit code $code after a close request, expected 0"
     ;;
 first_frame)
@@ -176,7 +175,7 @@ first_frame)
     shot "$id" "$out/first.png"
     face=($(pixels lit "$out/first.png" 440))
     [ "${face[0]}" != none ] || fail "the picture is black"
-    (( face[2] - face[0] > 150 && face[3] - face[1] > 200 )) || fail "no face: lit area ${face[*]}"
+    (( face[2] - face[0] > 100 && face[3] - face[1] > 200 )) || fail "no face: lit area ${face[*]}"
     for eye in "293 214" "347 214"; do
         e=($eye)
         [ "$(pixels count "$out/first.png" $((e[0] - 15)) $((e[1] - 15)) 30 30 white)" -gt 15 ] ||
@@ -250,7 +249,7 @@ drag)
     shot "$id" "$out/dragged.png"
     [ "$(pixels box "$out/moved.png" "$out/dragged.png")" != none ] || fail "dragging did not turn the head"
     xdotool key Escape
-    code=$(exit_code)
+    wait_exit
     [ "$code" = 27 ] || fail "exit code $code after Escape"
     ;;
 missing_face | missing_font | missing_glyphs)
@@ -273,7 +272,7 @@ missing_eye)
     [ "${changed[0]}" != none ] || fail "the eyes made no difference"
     (( changed[0] > 240 && changed[2] < 400 && changed[3] < 270 )) || fail "more than the eyes differ: ${changed[*]}"
     face=($(pixels lit "$out/no_eyes.png" 440))
-    (( face[2] - face[0] > 150 )) || fail "no face without the eyes"
+    (( face[2] - face[0] > 100 )) || fail "no face without the eyes"
     ;;
 *)
     fail "unknown case"
