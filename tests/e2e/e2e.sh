@@ -6,78 +6,14 @@
 set -euo pipefail
 
 case_name=$1
-work=$(mktemp -d)
+case_label=$case_name
+source "$(dirname "$0")/harness.sh"
 out="${OUT_DIR:-$work}/$case_name"
 mkdir -p "$out"
-xvfb_pid=""
-program_pid=""
 
-cleanup() {
-    [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null || true
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "FAIL [$case_name]: $*" >&2
-    [ -f "$work/stderr" ] && sed 's/^/  program: /' "$work/stderr" >&2
-    exit 1
-}
-
-start_display() {
-    exec 7<> "$work/display"
-    Xvfb -displayfd 7 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-    xvfb_pid=$!
-    local number=""
-    for _ in $(seq 100); do
-        number=$(head -n1 "$work/display" 2>/dev/null || true)
-        [ -n "$number" ] && break
-        sleep 0.1
-    done
-    [ -n "$number" ] || fail "Xvfb did not start"
-    export DISPLAY=":$number"
-}
-
-# Runs the program from a working directory holding a copy of the assets.
 start_program() {
-    rm -rf "$work/run"
-    mkdir -p "$work/run"
-    cp -r "$DATA_DIR" "$work/run/data"
-    for missing in "$@"; do rm -f "$work/run/data/$missing"; done
-    (cd "$work/run" && exec "$ZERBAVIN" 2> "$work/stderr") &
-    program_pid=$!
-}
-
-# Waits for the main window (640x480 client) and prints its id.
-main_window() {
-    local id
-    for _ in $(seq 150); do
-        for id in $(xdotool search --onlyvisible --name '^Zerbavin$' 2>/dev/null); do
-            if xwininfo -id "$id" | grep -q 'Width: 640'; then echo "$id"; return 0; fi
-        done
-        kill -0 "$program_pid" 2>/dev/null || fail "the program ended before its window showed"
-        sleep 0.1
-    done
-    fail "no window titled Zerbavin appeared"
-}
-
-# Waits up to 20 seconds for the program to end and puts its exit code in $code.
-# (Not run in a subshell: only this shell can wait for its own child.)
-wait_exit() {
-    for _ in $(seq 200); do
-        kill -0 "$program_pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    kill -0 "$program_pid" 2>/dev/null && fail "the program did not end"
-    code=0
-    wait "$program_pid" || code=$?
-    program_pid=""
-}
-
-focus() {
-    xdotool mousemove 100 100
-    xdotool windowfocus --sync "$1" 2>/dev/null || true
+    prepare_run "$@"
+    launch "$ZERBAVIN"
 }
 
 # Screenshot of the window's client area.
@@ -86,17 +22,6 @@ shot() {
     sleep 0.4
     import -window root -crop 640x480+192+129 +repage "$file"
 }
-
-# Differing pixels between two shots (a channel differing by more than 8%).
-changed_pixels() {
-    compare -metric AE -fuzz 8% "$1" "$2" null: 2>&1 || true
-}
-
-# Bounding box WxH+X+Y of the pixels that differ between two shots.
-changed_box() {
-    convert "$1" "$2" -compose difference -composite -threshold 8% -format '%@' info:
-}
-
 
 pixels() { python3 "$(dirname "$0")/pixels.py" "$@"; }
 
@@ -262,7 +187,7 @@ missing_face | missing_font | missing_glyphs)
 missing_eye)
     start_running
     shot "$id" "$out/full.png"
-    kill "$program_pid"; wait "$program_pid" 2>/dev/null || true; program_pid=""
+    stop_program
     start_program models/eye.dat
     id=$(main_window)
     focus "$id"

@@ -10,98 +10,21 @@
 set -euo pipefail
 
 case_name=$1
-work=$(mktemp -d)
+case_label=windows:$case_name
+export WINEPREFIX
+source "$(dirname "$0")/../e2e/harness.sh"
 out="${OUT_DIR:-$work}/$case_name"
 mkdir -p "$out"
-export WINEPREFIX
-xvfb_pid=""
-program_pid=""
 
 # Waits for the prefix's Wine processes (the program, Wine's desktop process)
 # to end while their display still exists; a wedged one is ended with them.
 stop_wine() {
     timeout 30 wineserver -w 2>/dev/null || wineserver -k 2>/dev/null || true
 }
-
-cleanup() {
-    [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null || true
-    stop_wine
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "FAIL [windows:$case_name]: $*" >&2
-    [ -s "$work/stderr" ] && sed 's/^/  program: /' "$work/stderr" >&2
-    exit 1
-}
-
-start_display() {
-    exec 7<> "$work/display"
-    Xvfb -displayfd 7 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-    xvfb_pid=$!
-    local number=""
-    for _ in $(seq 100); do
-        number=$(head -n1 "$work/display" 2>/dev/null || true)
-        [ -n "$number" ] && break
-        sleep 0.1
-    done
-    [ -n "$number" ] || fail "Xvfb did not start"
-    export DISPLAY=":$number"
-}
-
-# Makes a fresh working directory holding a copy of the assets, less the named ones.
-prepare_run() {
-    rm -rf "$work/run"
-    mkdir -p "$work/run"
-    cp -r "$DATA_DIR" "$work/run/data"
-    for missing in "$@"; do rm -f "$work/run/data/$missing"; done
-}
-
-# Starts a command in that directory.
-launch() {
-    (cd "$work/run" && exec "$@" 2> "$work/stderr") &
-    program_pid=$!
-}
+stop_hook() { stop_wine; }
 
 # The Windows program, through the wrapper, which ends with the program's code.
 launch_windows() { launch "$WINE_RUN" "$WINEPREFIX" "$ZERBAVIN_EXE"; }
-
-# Prints the id of the window titled Zerbavin whose client area is 640x480.
-main_window() {
-    local id
-    for _ in $(seq 300); do
-        for id in $(xdotool search --onlyvisible --name '^Zerbavin$' 2>/dev/null); do
-            if xwininfo -id "$id" | grep -q 'Width: 640' && xwininfo -id "$id" | grep -q 'Height: 480'
-            then
-                echo "$id"
-                return 0
-            fi
-        done
-        kill -0 "$program_pid" 2>/dev/null || fail "the program ended before its window showed"
-        sleep 0.1
-    done
-    fail "no 640x480 window titled Zerbavin appeared"
-}
-
-# Sets $code to the program's exit code, waiting up to 30 seconds. Not to be
-# called in a $(...) subshell: only this shell can collect its child's code.
-wait_exit() {
-    for _ in $(seq 300); do
-        kill -0 "$program_pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    kill -0 "$program_pid" 2>/dev/null && fail "the program did not end"
-    code=0
-    wait "$program_pid" || code=$?
-    program_pid=""
-}
-
-focus() {
-    xdotool mousemove 5 5
-    xdotool windowfocus --sync "$1" 2>/dev/null || true
-}
 
 # Screenshot of a window's area, taken from the screen as shown.
 shot() {
@@ -151,9 +74,7 @@ first_frame)
     launch "$LINUX_ZERBAVIN"
     id=$(main_window)
     shot "$id" "$out/linux.png" 1.5
-    kill "$program_pid" 2>/dev/null || true
-    wait "$program_pid" 2>/dev/null || true
-    program_pid=""
+    stop_program
     prepare_run
     launch_windows
     id=$(main_window)
