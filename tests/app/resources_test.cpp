@@ -118,7 +118,18 @@ TEST_F(Resources, MissingRequiredAssetEndsWithTheBox) {
                                   << " decodes=" << Fake_Count("Image_Decode")
                                   << " face=" << g_face.vertex_count;
         };
-        EXPECT_EXIT(Resources_Load(), ::testing::ExitedWithCode(1), "") << c.missing;
+        // The dying process is a fresh run of this test, whose set-up empties the
+        // folder: on some systems a folder that is another process's working
+        // folder cannot be removed, so this process steps out while it runs.
+        fs::current_path(previous);
+        EXPECT_EXIT(
+            {
+                fs::current_path(folder);
+                Resources_Load();
+            },
+            ::testing::ExitedWithCode(1), "")
+            << c.missing;
+        fs::current_path(folder);
         std::ifstream written(report);
         std::string line;
         std::getline(written, line);
