@@ -10,7 +10,7 @@ namespace {
 // Gives up after this many taken names; each attempt is one exclusive create.
 constexpr int kNameAttempts = 1000;
 
-// "dir/name.ext" -> "dir/.zbx<n>.name.ext": hidden, and still ending in the
+// "dir/name.ext" -> "dir/.zbx<n>.name.ext": out of the way (hidden on Unix), still ending in the
 // asset's extension for decoders that look at it.
 std::string Temporary_Name(const std::string& asset_path, int attempt) {
     const size_t slash = asset_path.find_last_of('/');

@@ -1,5 +1,5 @@
 // The loaders' archive step: an asset found in its archive is copied out to a
-// fresh hidden file beside the asset, read from there, and that copy (never a
+// fresh dot-named file beside the asset, read from there, and that copy (never a
 // loose file of the user's) is deleted when the loader is done.
 #pragma once
 

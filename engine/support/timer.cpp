@@ -30,13 +30,14 @@ void CKestruneTimer::Timer_Calibrate() {
     const int64_t t1 = Wait_For_Next_Second();
     count_last = Counter_Read();
     const float seconds = static_cast<float>(static_cast<double>(t1 - t0));
-    ticks_per_second = static_cast<float>(count_last - count_previous) / seconds;
+    ticks_per_second = static_cast<float>(static_cast<double>(count_last - count_previous) / seconds);
 }
 
 void CKestruneTimer::Timer_Update() {
     count_previous = count_last;
     count_last = use_counter ? Counter_Read() : Clock_Milliseconds();
     const uint32_t ticks = count_last - count_previous;
-    frame_time = use_counter ? static_cast<float>(ticks) / ticks_per_second
-                             : static_cast<float>(ticks) * 0.001f;
+    // Computed wide and rounded once, so 11 ms is the float nearest 0.011.
+    frame_time = use_counter ? static_cast<float>(static_cast<double>(ticks) / ticks_per_second)
+                             : static_cast<float>(static_cast<double>(ticks) * 0.001);
 }

@@ -17,7 +17,7 @@ TEST_F(Timer, MillisecondClockWhenNoCounter) {
     timer.Timer_Update();  // same millisecond
     EXPECT_EQ(timer.Timer_Get_Delta(), 0.0f);
     timer.Timer_Update();  // across the wrap: 6 ms before it, then 5
-    EXPECT_FLOAT_EQ(timer.Timer_Get_Delta(), 0.011f);
+    EXPECT_EQ(timer.Timer_Get_Delta(), 0.011f);
     timer.Timer_Update();
     EXPECT_EQ(timer.Timer_Get_Delta(), 0.0f);
     timer.Timer_Update();
