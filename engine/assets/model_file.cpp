@@ -8,6 +8,7 @@
 #include "engine/assets/model.h"
 #include "engine/assets/pak_extraction.h"
 #include "engine/assets/text_scanner.h"
+#include "engine/support/heap_array.h"
 #include "engine/support/log.h"
 #include "engine/window/window.h"
 
@@ -212,29 +213,9 @@ void CKestruneModel::Normals_Calculate() {
 }
 
 void CKestruneModel::Vertices_Resize(int32_t count) {
-    if (count <= 0) {
-        vertices.reset();
-        vertex_count = 0;
-        return;
-    }
-    auto resized = std::make_unique<Vertex[]>(static_cast<size_t>(count));
-    for (int32_t n = 0; n < count && n < vertex_count; ++n) {
-        resized[n] = vertices[n];
-    }
-    vertices = std::move(resized);
-    vertex_count = count;
+    Heap_Array_Resize(vertices, vertex_count, count);
 }
 
 void CKestruneModel::Triangles_Resize(int32_t count) {
-    if (count <= 0) {
-        triangles.reset();
-        triangle_count = 0;
-        return;
-    }
-    auto resized = std::make_unique<Triangle[]>(static_cast<size_t>(count));
-    for (int32_t n = 0; n < count && n < triangle_count; ++n) {
-        resized[n] = triangles[n];
-    }
-    triangles = std::move(resized);
-    triangle_count = count;
+    Heap_Array_Resize(triangles, triangle_count, count);
 }
