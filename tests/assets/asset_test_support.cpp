@@ -91,17 +91,6 @@ std::string File_Read(const std::string& path) {
 
 bool Path_Exists(const std::string& path) { return fs::exists(path); }
 
-std::vector<std::string> Files_Under(const std::string& folder) {
-    std::vector<std::string> files;
-    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
-        if (entry.is_regular_file()) {
-            files.push_back(fs::relative(entry.path(), folder).generic_string());
-        }
-    }
-    std::sort(files.begin(), files.end());
-    return files;
-}
-
 std::string Image_Content(int width, int height) {
     return "IMG " + std::to_string(width) + " " + std::to_string(height) + "\n";
 }

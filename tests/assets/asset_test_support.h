@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/window/window.h"
+#include "tests/assets/files_under.h"
 
 struct LogRecord {
     int colour = -1;
@@ -46,8 +47,6 @@ struct Case_Label {
 void File_Write(const std::string& path, const std::string& content);
 std::string File_Read(const std::string& path);
 bool Path_Exists(const std::string& path);
-// Every regular file below `folder`, relative and sorted, hidden ones included.
-std::vector<std::string> Files_Under(const std::string& folder);
 
 // An image the fake decoder reads back as width x height.
 std::string Image_Content(int width, int height);

@@ -14,6 +14,7 @@
 #include "engine/assets/model.h"
 #include "engine/window/window.h"
 #include "platform/gl.h"
+#include "tests/assets/files_under.h"
 #include "tools/pak/pak_create.h"
 
 namespace {
@@ -63,17 +64,6 @@ void Bmp_Write(const std::string& path, int width, int height,
     }
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-std::vector<std::string> Files_Under(const std::string& folder) {
-    std::vector<std::string> files;
-    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
-        if (entry.is_regular_file()) {
-            files.push_back(fs::relative(entry.path(), folder).generic_string());
-        }
-    }
-    std::sort(files.begin(), files.end());
-    return files;
 }
 
 class AssetsGl : public ::testing::Test {
