@@ -27,7 +27,8 @@ struct HeadMesh {
     std::vector<Vec3> points;
     std::vector<HeadTriangle> triangles;
     std::vector<HeadImage> images;
-    // The point of each source vertex, counting the source meshes' vertices in
-    // order; what --indices landmarks refer to.
+    // The point of each source vertex (-1: none), what --indices landmarks
+    // refer to: an OBJ's "v" lines in order, otherwise the meshes' vertices in
+    // the order Assimp gives them (the file's own for glTF and PLY).
     std::vector<int> point_of_source_vertex;
 };

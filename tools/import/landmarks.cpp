@@ -131,8 +131,9 @@ bool Handles_Find(const std::string& path, const HeadMesh& mesh, const Landmarks
             const auto& table = mesh.point_of_source_vertex;
             if (v >= static_cast<long long>(table.size()) || table[v] < 0) {
                 error = path + ": " + handle + " names vertex " + std::to_string(v) +
-                        ", but the model's meshes hold " + std::to_string(table.size()) +
-                        " vertices";
+                        (v < static_cast<long long>(table.size())
+                             ? std::string(", which no triangle uses")
+                             : ", but the model has " + std::to_string(table.size()) + " vertices");
                 return false;
             }
             points[h] = table[v];

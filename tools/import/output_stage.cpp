@@ -98,6 +98,15 @@ bool Output_Stage::Commit(bool pak, std::string& error) {
         }
     }
     std::error_code ec;
+    // The program extracts archive entries to their own paths, so their
+    // folders must exist even when nothing loose lies in them.
+    for (const char* folder : {"data/models", "data/textures"}) {
+        fs::create_directories(fs::path(root_) / folder, ec);
+        if (ec) {
+            error = root_ + ": cannot create " + folder + " (" + ec.message() + ")";
+            return false;
+        }
+    }
     for (const std::string& asset : moved) {
         const fs::path target = fs::path(root_) / asset;
         fs::create_directories(target.parent_path(), ec);

@@ -7,8 +7,14 @@
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <limits>
 #include <map>
+#include <sstream>
 #include <system_error>
 
 namespace {
@@ -138,6 +144,42 @@ private:
     int group_ = 0;
 };
 
+// Assimp hands OBJ vertices out once per face corner, so an OBJ's vertex
+// numbers are taken from its own "v" lines: each names the point at its
+// position (the nearest, should Assimp's number parsing round differently).
+void Obj_Vertices_Number(const std::string& path, HeadMesh& mesh) {
+    std::ifstream file(path);
+    std::string line;
+    mesh.point_of_source_vertex.clear();
+    while (std::getline(file, line)) {
+        if (line.size() < 2 || line[0] != 'v' || !std::isspace(static_cast<unsigned char>(line[1]))) {
+            continue;
+        }
+        std::istringstream fields(line.substr(2));
+        fields.imbue(std::locale::classic());
+        Vec3 p;
+        fields >> p.x >> p.y >> p.z;
+        int best = -1;
+        double best_distance = std::numeric_limits<double>::infinity();
+        for (size_t i = 0; i < mesh.points.size() && best_distance > 0.0; ++i) {
+            const double d = Length(mesh.points[i] - p);
+            if (d < best_distance) {
+                best_distance = d;
+                best = static_cast<int>(i);
+            }
+        }
+        const double tolerance = 1e-5 * std::max(1.0, Length(p));
+        mesh.point_of_source_vertex.push_back(best_distance <= tolerance ? best : -1);
+    }
+}
+
+bool Is_Obj(const std::string& path) {
+    std::string extension = std::filesystem::path(path).extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return extension == ".obj";
+}
+
 }  // namespace
 
 bool Scene_Read(const std::string& path, HeadMesh& mesh, std::string& error) {
@@ -160,6 +202,9 @@ bool Scene_Read(const std::string& path, HeadMesh& mesh, std::string& error) {
     if (mesh.triangles.empty()) {
         error = path + ": the file holds no triangles";
         return false;
+    }
+    if (Is_Obj(path)) {
+        Obj_Vertices_Number(path, mesh);
     }
     return true;
 }
