@@ -10,6 +10,7 @@
 #include <array>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -311,6 +312,56 @@ TEST_F(ImportToolTest, PakOutputWithIndexLandmarksAndShippedAssets) {
     CKestrunePak textures;
     ASSERT_TRUE(textures.Directory_Load("out/data/textures.pak"));
     EXPECT_EQ(textures.header.entry_count, 4u);  // head.png and the three shipped files
+}
+
+// Reads "name x y z" lines (the landmarks format) into a table by name.
+std::map<std::string, Vec3> Landmarks_Parse(const std::string& text) {
+    std::map<std::string, Vec3> spots;
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::istringstream fields(line);
+        std::string name;
+        Vec3 p;
+        if (line[0] != '#' && fields >> name >> p.x >> p.y >> p.z) spots[name] = p;
+    }
+    return spots;
+}
+
+TEST_F(ImportToolTest, GuessFindsTheShippedFaceTurnedScaledAndMoved) {
+    // The shipped face looks along -z; turned half round about y, doubled and
+    // moved it looks along +z, the guess's default.
+    const std::string export_command = std::string("python3 ") + ZERBAVIN_OBJ_EXPORT + " " +
+                                       ZERBAVIN_DATA_DIR + " src";
+    ASSERT_EQ(std::system(export_command.c_str()), 0);
+    auto moved = [](Vec3 p) { return Vec3{-2 * p.x + 1, 2 * p.y - 3, -2 * p.z + 5}; };
+    std::istringstream original(File_Read("src/head.obj"));
+    std::ostringstream turned;
+    std::string line;
+    while (std::getline(original, line)) {
+        Vec3 p;
+        if (line.rfind("v ", 0) == 0 && std::sscanf(line.c_str(), "v %lf %lf %lf", &p.x, &p.y, &p.z) == 3) {
+            p = moved(p);
+            char text[100];
+            std::snprintf(text, sizeof text, "v %.6f %.6f %.6f", p.x, p.y, p.z);
+            line = text;
+        }
+        turned << line << "\n";
+    }
+    Bytes_Write("src/head.obj", turned.str());
+
+    ASSERT_EQ(Import_Run("src/head.obj --guess"), 0) << File_Read("run.txt");
+    const std::string guessed = File_Read("run.txt");
+    const auto guess = Landmarks_Parse(guessed);
+    const auto shipped = Landmarks_Parse(File_Read("src/head.lm"));
+    ASSERT_EQ(guess.size(), 10u) << guessed;
+    for (const auto& [name, spot] : shipped) {
+        const bool eye = name.rfind("eye", 0) == 0;
+        EXPECT_NEAR(Length(guess.at(name) - moved(spot)), 0.0, eye ? 0.1 : 1e-4) << name;
+    }
+    // The guess is a landmarks file the import takes as it is.
+    Bytes_Write("guess.lm", guessed);
+    EXPECT_EQ(Import_Run("src/head.obj --landmarks guess.lm -o out"), 0) << File_Read("run.txt");
 }
 
 // The head of a refused import, written as head.obj unless said otherwise.
