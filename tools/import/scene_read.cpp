@@ -148,6 +148,13 @@ private:
 // numbers are taken from its own "v" lines: each names the point at its
 // position (the nearest, should Assimp's number parsing round differently).
 void Obj_Vertices_Number(const std::string& path, HeadMesh& mesh) {
+    std::map<std::array<float, 3>, int> point_at;
+    for (size_t i = 0; i < mesh.points.size(); ++i) {
+        const Vec3& p = mesh.points[i];
+        point_at.emplace(std::array<float, 3>{static_cast<float>(p.x), static_cast<float>(p.y),
+                                              static_cast<float>(p.z)},
+                         static_cast<int>(i));
+    }
     std::ifstream file(path);
     std::string line;
     mesh.point_of_source_vertex.clear();
@@ -159,15 +166,22 @@ void Obj_Vertices_Number(const std::string& path, HeadMesh& mesh) {
         fields.imbue(std::locale::classic());
         Vec3 p;
         fields >> p.x >> p.y >> p.z;
+        const auto exact = point_at.find(
+            {static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z)});
+        if (exact != point_at.end()) {
+            mesh.point_of_source_vertex.push_back(exact->second);
+            continue;
+        }
         int best = -1;
         double best_distance = std::numeric_limits<double>::infinity();
-        for (size_t i = 0; i < mesh.points.size() && best_distance > 0.0; ++i) {
+        for (size_t i = 0; i < mesh.points.size(); ++i) {
             const double d = Length(mesh.points[i] - p);
             if (d < best_distance) {
                 best_distance = d;
                 best = static_cast<int>(i);
             }
         }
+        // Unused "v" lines name no point.
         const double tolerance = 1e-5 * std::max(1.0, Length(p));
         mesh.point_of_source_vertex.push_back(best_distance <= tolerance ? best : -1);
     }
