@@ -214,9 +214,9 @@ Vec3 Position(const CKestruneModel& face, int vertex) {
 
 // Checks the placement through the handles (42 is grid point (2, 8), 38 is
 // (2, 2)) and reads back the grid point of any vertex.
-class Placed_Grid {
+class PlacedGrid {
 public:
-    explicit Placed_Grid(const CKestruneModel& face) : face_(face) {
+    explicit PlacedGrid(const CKestruneModel& face) : face_(face) {
         // The eyes' line runs along x, flipped: the head now looks along -z.
         const Vec3 j_step = Position(face, 42) - Position(face, 38);
         EXPECT_NEAR(j_step.x, 0.0, 1e-4);
@@ -264,7 +264,7 @@ TEST_F(ImportToolTest, GltfWithEmbeddedPngImportsWithItsTexture) {
     EXPECT_EQ(Bytes_Read("out/data/textures/head.png"), Png_Bytes(Two_Rows()));
 
     // The controls' vertices are the landmarked grid points.
-    const Placed_Grid grid(face);
+    const PlacedGrid grid(face);
     for (const auto& [vertex, i, j] : kHandlePoints) {
         EXPECT_EQ(grid.Point_Of(vertex), (std::array<int, 2>{i, j})) << "vertex " << vertex;
     }
@@ -304,7 +304,7 @@ TEST_F(ImportToolTest, PakOutputWithIndexLandmarksAndShippedAssets) {
     CKestruneModel face;
     Face_Load("out", face);
     ASSERT_EQ(face.vertex_count, 100);
-    const Placed_Grid grid(face);
+    const PlacedGrid grid(face);
     for (const auto& [vertex, i, j] : kHandlePoints) {
         EXPECT_EQ(grid.Point_Of(vertex), (std::array<int, 2>{i, j})) << "vertex " << vertex;
     }

@@ -127,12 +127,12 @@ bool Options_Parse(int argc, char** argv, Options& o, std::string& why) {
 }
 
 // The image decoder is started once for the whole run.
-class Image_Decoder {
+class ImageDecoder {
 public:
-    Image_Decoder() { Image_Startup(token_, PlatformImageStartupInput{}); }
-    ~Image_Decoder() { Image_Shutdown(token_); }
-    Image_Decoder(const Image_Decoder&) = delete;
-    Image_Decoder& operator=(const Image_Decoder&) = delete;
+    ImageDecoder() { Image_Startup(token_, PlatformImageStartupInput{}); }
+    ~ImageDecoder() { Image_Shutdown(token_); }
+    ImageDecoder(const ImageDecoder&) = delete;
+    ImageDecoder& operator=(const ImageDecoder&) = delete;
 
 private:
     uintptr_t token_ = 0;
@@ -159,7 +159,7 @@ int Guess_Print(const Options& o, const HeadMesh& mesh) {
     return kExitOk;
 }
 
-bool Shipped_Copy(const std::string& shipped, Output_Stage& stage, std::string& error) {
+bool Shipped_Copy(const std::string& shipped, OutputStage& stage, std::string& error) {
     for (const char* asset : {"models/eye.dat", "textures/eye.png", "textures/font.png",
                               "textures/font_list.txt"}) {
         const std::filesystem::path from = std::filesystem::path(shipped) / asset;
@@ -197,11 +197,11 @@ int Import(const Options& o, const HeadMesh& mesh) {
         return Failure(error);
     }
 
-    Output_Stage stage;
+    OutputStage stage;
     if (!stage.Open(o.output, error)) {
         return Failure(error);
     }
-    const Image_Decoder decoder;
+    const ImageDecoder decoder;
     for (size_t i = 0; i < mesh.images.size(); ++i) {
         if (!Texture_Write(mesh.images[i], stage.Scratch("embedded"), stage.Add(texture_names[i]),
                            error)) {

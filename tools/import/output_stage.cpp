@@ -27,7 +27,7 @@ bool Pak_Create_In(const std::string& folder, const std::string& archive,
 
 }  // namespace
 
-Output_Stage::~Output_Stage() {
+OutputStage::~OutputStage() {
     std::error_code ec;
     if (!staging_.empty()) {
         fs::remove_all(staging_, ec);
@@ -37,7 +37,7 @@ Output_Stage::~Output_Stage() {
     }
 }
 
-bool Output_Stage::Open(const std::string& root, std::string& error) {
+bool OutputStage::Open(const std::string& root, std::string& error) {
     std::error_code ec;
     root_ = root;
     created_root_ = !fs::exists(root, ec);
@@ -67,16 +67,16 @@ bool Output_Stage::Open(const std::string& root, std::string& error) {
     return true;
 }
 
-std::string Output_Stage::Add(const std::string& asset) {
+std::string OutputStage::Add(const std::string& asset) {
     assets_.push_back(asset);
     return (fs::path(staging_) / asset).string();
 }
 
-std::string Output_Stage::Scratch(const std::string& name) const {
+std::string OutputStage::Scratch(const std::string& name) const {
     return (fs::path(staging_) / name).string();
 }
 
-bool Output_Stage::Commit(bool pak, std::string& error) {
+bool OutputStage::Commit(bool pak, std::string& error) {
     std::vector<std::string> moved = assets_;
     if (pak) {
         std::vector<std::string> models, textures;

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-class Output_Stage {
+class OutputStage {
 public:
-    Output_Stage() = default;
-    ~Output_Stage();
-    Output_Stage(const Output_Stage&) = delete;
-    Output_Stage& operator=(const Output_Stage&) = delete;
+    OutputStage() = default;
+    ~OutputStage();
+    OutputStage(const OutputStage&) = delete;
+    OutputStage& operator=(const OutputStage&) = delete;
 
     // Creates `root` if needed and the staging folder in it.
     bool Open(const std::string& root, std::string& error);

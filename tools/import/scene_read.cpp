@@ -19,9 +19,9 @@
 
 namespace {
 
-class Scene_Walker {
+class SceneWalker {
 public:
-    Scene_Walker(const aiScene& scene, const std::string& path, HeadMesh& mesh)
+    SceneWalker(const aiScene& scene, const std::string& path, HeadMesh& mesh)
         : scene_(scene), path_(path), mesh_(mesh) {
         unsigned first = 0;
         for (unsigned m = 0; m < scene.mNumMeshes; ++m) {
@@ -209,7 +209,7 @@ bool Scene_Read(const std::string& path, HeadMesh& mesh, std::string& error) {
         return false;
     }
     mesh = HeadMesh{};
-    Scene_Walker walker(*scene, path, mesh);
+    SceneWalker walker(*scene, path, mesh);
     if (!walker.Walk(*scene->mRootNode, aiMatrix4x4(), error)) {
         return false;
     }
