@@ -9,7 +9,7 @@ packages=(
   libgl1-mesa-dev libgl1-mesa-dri libglu1-mesa-dev mesa-utils
   xvfb xauth xdotool x11-utils imagemagick xfonts-base
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  libtinyobjloader-dev
+  libtinyobjloader-dev libassimp-dev
   clang libclang-rt-14-dev
   libfreetype-dev fonts-dejavu-core
   zlib1g-dev
