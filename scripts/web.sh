@@ -4,6 +4,8 @@
 # zerbavin.data (data/, preloaded into the in-memory file system).
 #   scripts/web.sh           build
 #   scripts/web.sh serve     build, then serve build-web/ on 127.0.0.1 (PORT, default 8080)
+#   scripts/web.sh package ROOT OUT
+#                            build, then put in OUT a copy of the page whose data/ is ROOT/data
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 out=${WEB_BUILD_DIR:-$root/build-web}
@@ -45,6 +47,14 @@ package_data() {  # DIRECTORY-HOLDING-data OUTPUT-DIRECTORY
 package_data "$root" "$out"
 cp "$root/platform/web/index.html" "$out/index.html"
 echo "Built $out (index.html, zerbavin.js, zerbavin.wasm, zerbavin-data.js, zerbavin.data)"
+
+if [ "${1:-}" = package ]; then
+    mkdir -p "$3"
+    target=$(cd "$3" && pwd)
+    package_data "$(cd "$2" && pwd)" "$target"
+    cp "$out/index.html" "$out/zerbavin.js" "$out/zerbavin.wasm" "$target/"
+    echo "Packaged $target with the data/ of $2"
+fi
 
 if [ "${1:-}" = serve ]; then
     port=${PORT:-8080}

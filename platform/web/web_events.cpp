@@ -23,8 +23,11 @@ EM_JS(void, Web_Canvas_Focus, (), {
     if (canvas && document.activeElement !== canvas) canvas.focus();
 });
 
-// Resolves at the browser's next animation frame (the page paints in between).
+// Counts the frame (the page can tell when the first one came and how many
+// followed) and resolves at the browser's next animation frame, which paints it.
 EM_ASYNC_JS(void, Web_Await_Frame, (), {
+    if (!Module["framesPresented"]) Module["firstFrameTime"] = performance.now();
+    Module["framesPresented"] = (Module["framesPresented"] || 0) + 1;
     await new Promise(function(resolve) { requestAnimationFrame(function() { resolve(); }); });
 });
 
