@@ -8,14 +8,17 @@
 
 #include <cstddef>
 
-#include "platform/platform.h"
+#include "platform/web/web_state.h"
 
 void Image_Startup(uintptr_t& token, const PlatformImageStartupInput&) {
+    Web();  // the backend's state must outlive the caller, which is built after it
     // stb_image needs no start-up; the token only has to be non-zero.
     token = 1;
 }
 
-void Image_Shutdown(uintptr_t) {}
+void Image_Shutdown(uintptr_t) {
+    // Nothing was started (see Image_Startup).
+}
 
 void Image_Decode(const char* path, PlatformImage& image) {
     image = PlatformImage{};

@@ -2,7 +2,12 @@
 // result reaches the page as the exit code (Module.onExit).
 #include "platform/platform.h"
 
+#include <cstdlib>
+
 int main() {
     char command_line[] = "";
-    return WinMain(Module_Get_Handle(), nullptr, command_line, 1);
+    const int code = WinMain(Module_Get_Handle(), nullptr, command_line, 1);
+    // Once the program has waited for the browser, returning from main no longer
+    // reaches the page: leave through exit, which tells it the code.
+    std::exit(code);
 }
