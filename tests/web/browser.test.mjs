@@ -107,6 +107,22 @@ async function hold(page, key, milliseconds) {
     await page.keyboard.up(key);
 }
 
+// Takes the keyboard away from the canvas, then gives it back with a click. The
+// pointer comes to rest on the canvas first: a pointer that jumps there with the
+// button down turns the head.
+async function clickToFocus(page) {
+    await page.evaluate(() => document.activeElement.blur());
+    const box = await page.$eval('#canvas', canvas => {
+        const r = canvas.getBoundingClientRect();
+        return {x: r.left + r.width / 2, y: r.top + r.height * 0.9};
+    });
+    await page.mouse.move(box.x, box.y);
+    await frames(page, 2);
+    await page.mouse.click(box.x, box.y);
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'canvas',
+                 'a click did not give the canvas the keyboard');
+}
+
 async function exitCode(page) {
     await page.waitForSelector('#status[data-exit-code]', {timeout: 30000});
     return page.$eval('#status', status => ({code: status.dataset.exitCode, text: status.textContent}));
@@ -150,7 +166,7 @@ test('the first frame matches the Linux picture, and Escape ends with 27 shown',
 
 test('each letter key pulls the face at its control vertex', async () => {
     const run = await running();
-    await run.page.click('#canvas');
+    await clickToFocus(run.page);
     const keys = [['a', 42], ['z', 42], ['s', 43], ['x', 43], ['c', 38], ['d', 38],
                   ['f', 10], ['v', 10], ['g', 16], ['b', 16]];
     for (const [key, vertex] of keys) {
@@ -165,8 +181,8 @@ test('each letter key pulls the face at its control vertex', async () => {
 
 test('the arrows turn only the eyes and do not scroll the page', async () => {
     const run = await running();
+    await clickToFocus(run.page);
     await run.page.setViewport({width: 800, height: 400});  // the page can scroll now
-    await run.page.click('#canvas');
     for (const key of ['ArrowLeft', 'ArrowRight', 'ArrowUp', 'ArrowDown']) {
         const before = await shot(run.page, `before_${key}`);
         await hold(run.page, key, 400);
@@ -184,7 +200,7 @@ test('the arrows turn only the eyes and do not scroll the page', async () => {
 
 test('keypad plus and minus zoom', async () => {
     const run = await running();
-    await run.page.click('#canvas');
+    await clickToFocus(run.page);
     const width = file => {
         const [x0, , x1] = numbers(pixels('lit', file, 440));
         return x1 - x0;
