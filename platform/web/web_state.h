@@ -14,8 +14,6 @@ struct WebState {
     std::map<std::string, WindowProcedure> classes;  // registered class name -> procedure
     WindowProcedure procedure = nullptr;              // the one window's procedure
     bool window_exists = false;
-    int32_t width = 0;                                // canvas size in pixels
-    int32_t height = 0;
     GLFWwindow* gl_window = nullptr;                  // carries the WebGL context
     std::deque<PlatformMessage> queue;                // translated, not yet taken
     int32_t cursor_count = 0;

@@ -120,8 +120,6 @@ WindowHandle Window_Create(uint32_t, const char* class_name, const char* title, 
     state.gl_window = gl_window;
     state.procedure = window_class->second;
     state.window_exists = true;
-    state.width = width;
-    state.height = height;
     Web_Events_Listen();
     // The system tells a new window its client size while it is being created.
     Web_Send(WM_SIZE_, 0, Size_Param(width, height));
