@@ -42,7 +42,7 @@ fi
 
 # The browser tests' driver (puppeteer-core, which uses the system Chromium),
 # exactly as the lockfile pins it; installed again only when the lockfile changes.
-if [ "${ZERBAVIN_WEB:-1}" = 1 ]; then
+if [ "${ZERBAVIN_WEB:-1}" = 1 ] && [ "${ZERBAVIN_WEB_TESTS:-1}" = 1 ]; then
   web_tests=$(cd "$(dirname "$0")/../tests/web" && pwd)
   if ! cmp -s "$web_tests/package-lock.json" "$web_tests/node_modules/.zerbavin-lock"; then
     (cd "$web_tests" && npm ci --no-audit --no-fund --loglevel=error >/dev/null &&

@@ -10,6 +10,7 @@ if [ "${ZERBAVIN_WEB:-1}" != 1 ]; then
     exit 0
 fi
 
+bash "$root/scripts/setup.sh"
 out=$root/build-web
 bash "$root/scripts/web.sh"
 # The same page with data/ lacking the face, for the start-up failure.
@@ -22,4 +23,4 @@ bash "$root/scripts/web.sh" package "$without_face" "$out/no-face" >/dev/null
 echo "== Browser: tests in headless Chromium"
 rm -rf "$out/test-shots"
 WEB_BUILD=$out WEB_NO_FACE=$out/no-face OUT_DIR=$out/test-shots \
-    timeout 600 node --test --test-reporter=spec "$root/tests/web/"
+    timeout 600 node --test --test-reporter=spec "$root/tests/web/browser.test.mjs"

@@ -10,7 +10,8 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 out=${WEB_BUILD_DIR:-$root/build-web}
 
-bash "$root/scripts/setup.sh"
+# The Debian packages only: the test driver is not needed to build or serve.
+ZERBAVIN_WEB_TESTS=0 bash "$root/scripts/setup.sh"
 # Debian's emcc runs on a node that does not search Debian's module folder (acorn).
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 emscripten_root=$(em-config EMSCRIPTEN_ROOT)
@@ -26,6 +27,7 @@ mkdir -p "$out/obj"
 newest_header=$(find "$root/app" "$root/engine" "$root/platform" -name '*.h' -printf '%T@\n' |
                 sort -n | tail -1)
 objects=()
+compiling=()
 for source in "$root"/app/*.cpp "$root"/engine/*/*.cpp "$root"/platform/web/*.cpp; do
     object="$out/obj/$(realpath --relative-to="$root" "$source" | tr / _).o"
     objects+=("$object")
@@ -35,14 +37,23 @@ for source in "$root"/app/*.cpp "$root"/engine/*/*.cpp "$root"/platform/web/*.cp
     fi
     while [ "$(jobs -rp | wc -l)" -ge "$(nproc)" ]; do wait -n; done
     em++ "${flags[@]}" -c "$source" -o "$object" &
+    compiling+=($!)
 done
-while [ "$(jobs -rp | wc -l)" -gt 0 ]; do wait -n; done
-em++ -O2 "${link[@]}" "${objects[@]}" -o "$out/zerbavin.js"
+for job in "${compiling[@]}"; do wait "$job"; done  # stops here when one failed
+relink=0
+for object in "${objects[@]}"; do
+    [ "$object" -nt "$out/zerbavin.js" ] && relink=1
+done
+if [ ! -f "$out/zerbavin.js" ] || [ $relink = 1 ]; then
+    em++ -O2 "${link[@]}" "${objects[@]}" -o "$out/zerbavin.js"
+fi
 
 # data/ as its own package, so a page can be given other data with the same program.
 package_data() {  # DIRECTORY-HOLDING-data OUTPUT-DIRECTORY
+    # It reminds on stderr of -sFORCE_FILESYSTEM, which the link above has.
     (cd "$1" && python3 "$emscripten_root/tools/file_packager.py" "$2/zerbavin.data" \
-        --preload data --js-output="$2/zerbavin-data.js" >/dev/null)
+        --preload data --js-output="$2/zerbavin-data.js" 2>&1 >/dev/null |
+        grep -v 'FORCE_FILESYSTEM' >&2 || true)
 }
 package_data "$root" "$out"
 cp "$root/platform/web/index.html" "$out/index.html"
