@@ -53,16 +53,17 @@ package_data() {  # DIRECTORY-HOLDING-data OUTPUT-DIRECTORY
     # It reminds on stderr of -sFORCE_FILESYSTEM, which the link above has.
     (cd "$1" && python3 "$emscripten_root/tools/file_packager.py" "$2/zerbavin.data" \
         --preload data --js-output="$2/zerbavin-data.js" 2>&1 >/dev/null |
-        grep -v 'FORCE_FILESYSTEM' >&2 || true)
+        { grep -v 'FORCE_FILESYSTEM' >&2 || true; })
 }
 package_data "$root" "$out"
 cp "$root/platform/web/index.html" "$out/index.html"
 echo "Built $out (index.html, zerbavin.js, zerbavin.wasm, zerbavin-data.js, zerbavin.data)"
 
 if [ "${1:-}" = package ]; then
+    source_root=$(cd "$2" && pwd)
     mkdir -p "$3"
     target=$(cd "$3" && pwd)
-    package_data "$(cd "$2" && pwd)" "$target"
+    package_data "$source_root" "$target"
     cp "$out/index.html" "$out/zerbavin.js" "$out/zerbavin.wasm" "$target/"
     echo "Packaged $target with the data/ of $2"
 fi
