@@ -1,8 +1,5 @@
 // Message boxes, clocks and files for the SDL2 backend.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
 
@@ -10,6 +7,7 @@
 #include <x86intrin.h>
 #endif
 
+#include "platform/posix/posix_files.h"
 #include "platform/sdl/sdl_state.h"
 
 int32_t Message_Box(const char* text, const char* caption, uint32_t type) {
@@ -59,10 +57,7 @@ uint32_t Clock_Milliseconds() { return SDL_GetTicks(); }
 
 int64_t Clock_Calendar_Seconds() { return static_cast<int64_t>(std::time(nullptr)); }
 
-bool File_Exists(const char* path) {
-    struct stat info {};
-    return path != nullptr && stat(path, &info) == 0;
-}
+bool File_Exists(const char* path) { return Posix_Regular_File(path); }
 
 bool File_Delete(const char* path) { return path != nullptr && unlink(path) == 0; }
 
@@ -77,3 +72,16 @@ bool File_Create_New(const char* path) {
     close(descriptor);
     return true;
 }
+
+// The handle carries the descriptor plus one, so that descriptor 0 is not null.
+FileHoldHandle File_Create_Held(const char* path) {
+    const int descriptor = Posix_Create_Held(path);
+    return descriptor < 0 ? nullptr : reinterpret_cast<FileHoldHandle>(intptr_t{descriptor} + 1);
+}
+
+bool File_Held_Delete(FileHoldHandle hold, const char* path) {
+    const int descriptor = hold == nullptr ? -1 : static_cast<int>(reinterpret_cast<intptr_t>(hold) - 1);
+    return Posix_Held_Delete(descriptor, path);
+}
+
+bool File_Delete_Unheld(const char* path) { return Posix_Delete_Unheld(path); }
