@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The real program under faults a user's machine sees: copies left by killed
 # runs, read-only data folders, a pipe in place of an asset or an archive, a
-# malformed model. Each on a virtual X screen of its own.
+# malformed model, signals while the start-up failure box is up. Each on a
+# virtual X screen of its own.
 # Usage: faults.sh CASE   Environment: ZERBAVIN, DATA_DIR, PAK (the pak tool).
 set -euo pipefail
 
@@ -51,6 +52,20 @@ box_up() {
     done
     fail "no message box appeared"
 }
+
+# True once none of the given processes is left (waiting up to 5 seconds).
+gone() {
+    for _ in $(seq 50); do
+        local alive=0 pid
+        for pid in "$@"; do kill -0 "$pid" 2>/dev/null && alive=1; done
+        [ "$alive" = 0 ] && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# The program's child processes: the box's helper among them while it shows.
+children() { pgrep -P "$program_pid" || true; }
 
 case "$case_name" in
 leftover_copies)
@@ -115,6 +130,30 @@ malformed_face)
     grep -q 'data/models/face.dat: refused as malformed at line 10' "$work/stderr" ||
         fail "no line number given"
     box_answer
+    ;;
+box_sigterm | box_sigint)
+    start_display
+    prepare_run models/face.dat
+    launch "$ZERBAVIN"
+    box_up
+    helpers=$(children)
+    [ -n "$helpers" ] || fail "no box helper found"
+    kill "-${case_name#box_sig}" "$program_pid"
+    wait_exit
+    [ "$code" = 1 ] || fail "exit code $code after a termination request, expected 1"
+    gone $helpers || fail "the box helper outlived the program"
+    ;;
+box_parent_killed)
+    start_display
+    prepare_run models/face.dat
+    launch "$ZERBAVIN"
+    box_up
+    helpers=$(children)
+    [ -n "$helpers" ] || fail "no box helper found"
+    kill -KILL "$program_pid"
+    wait "$program_pid" 2>/dev/null || true
+    program_pid=""
+    gone $helpers || fail "the box helper outlived the killed program"
     ;;
 *)
     fail "unknown case"
