@@ -183,6 +183,8 @@ missing_face | missing_font | missing_glyphs)
                       [missing_glyphs]=textures/font_list.txt)
     start_program "${files[$case_name]}"
     expect_resource_failure
+    grep -q "^zerbavin: data/${files[$case_name]}: missing\$" "$work/stderr" ||
+        fail "the missing asset is not named"
     ;;
 missing_eye)
     start_running
