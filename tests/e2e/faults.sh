@@ -32,27 +32,6 @@ expect_runs() {
     [ "$code" = 27 ] || fail "exit code $code after Escape, expected 27"
 }
 
-# Answers the box with Return and expects exit code 1.
-box_answer() {
-    local box
-    box=$(xwininfo -root -tree | awk '/"Zerbavin"/ && !/640x480/ {print $1; exit}')
-    xdotool windowfocus --sync "$box" 2>/dev/null || true
-    xdotool key --window "$box" Return 2>/dev/null || xdotool key Return
-    wait_exit
-    [ "$code" = 1 ] || fail "exit code $code after the box, expected 1"
-}
-
-# Waits for the failure box.
-box_up() {
-    for _ in $(seq 100); do
-        box=$(xwininfo -root -tree | awk '/"Zerbavin"/ && !/640x480/ {print $1; exit}')
-        [ -n "$box" ] && return 0
-        kill -0 "$program_pid" 2>/dev/null || fail "ended before showing the box"
-        sleep 0.1
-    done
-    fail "no message box appeared"
-}
-
 # True once none of the given processes is left (waiting up to 5 seconds).
 gone() {
     for _ in $(seq 50); do
@@ -109,9 +88,8 @@ pipe_asset)
     rm "$work/run/data/models/face.dat"
     mkfifo "$work/run/data/models/face.dat"
     launch "$ZERBAVIN"
-    box_up
+    expect_resource_failure
     grep -q 'data/models/face.dat: not a regular file' "$work/stderr" || fail "no reason given"
-    box_answer
     ;;
 pipe_archive)
     start_display
@@ -126,34 +104,27 @@ malformed_face)
     # The shipped face with one point's coordinates spoilt.
     sed -i '10s/.*/7 oops/' "$work/run/data/models/face.dat"
     launch "$ZERBAVIN"
-    box_up
+    expect_resource_failure
     grep -q 'data/models/face.dat: refused as malformed at line 10' "$work/stderr" ||
         fail "no line number given"
-    box_answer
     ;;
-box_sigterm | box_sigint)
+box_sigterm | box_sigint | box_sigkill)
     start_display
     prepare_run models/face.dat
     launch "$ZERBAVIN"
-    box_up
+    box_window >/dev/null
     helpers=$(children)
     [ -n "$helpers" ] || fail "no box helper found"
-    kill "-${case_name#box_sig}" "$program_pid"
-    wait_exit
-    [ "$code" = 1 ] || fail "exit code $code after a termination request, expected 1"
+    signal=${case_name#box_sig}
+    kill "-${signal^^}" "$program_pid"
+    if [ "$signal" = kill ]; then
+        wait "$program_pid" 2>/dev/null || true
+        program_pid=""
+    else
+        wait_exit
+        [ "$code" = 1 ] || fail "exit code $code after a termination request, expected 1"
+    fi
     gone $helpers || fail "the box helper outlived the program"
-    ;;
-box_parent_killed)
-    start_display
-    prepare_run models/face.dat
-    launch "$ZERBAVIN"
-    box_up
-    helpers=$(children)
-    [ -n "$helpers" ] || fail "no box helper found"
-    kill -KILL "$program_pid"
-    wait "$program_pid" 2>/dev/null || true
-    program_pid=""
-    gone $helpers || fail "the box helper outlived the killed program"
     ;;
 *)
     fail "unknown case"
