@@ -58,22 +58,29 @@ for _ in $(seq "$random_kills"); do
     "$program" 2>/dev/null &
     pid=$!
     sleep "$(awk -v r=$RANDOM 'BEGIN { printf "%.3f", 0.8 + r / 32768 * 2.2 }')"
-    kill -KILL $pid 2>/dev/null; wait $pid 2>/dev/null
+    { kill -KILL $pid; wait $pid; } 2>/dev/null
 done
 echo "copies left after the kills: $(copies)"
 echo "next clean start: $(clean_start); copies left after it: $(copies)"
 
 echo "== $extraction_kills SIGKILLs while a copy is being extracted"
-hits=0
-for _ in $(seq "$extraction_kills"); do
-    "$program" 2>/dev/null &
-    pid=$!
-    for _ in $(seq 5000); do
-        if compgen -G 'data/*/.zbx*' >/dev/null; then hits=$((hits + 1)); break; fi
-        kill -0 $pid 2>/dev/null || break
-    done
-    kill -KILL $pid 2>/dev/null; wait $pid 2>/dev/null
-done
+# Polled from Python: a shell loop is too slow to see a copy that lives for milliseconds.
+hits=$(python3 - "$program" "$extraction_kills" <<'PY'
+import os, signal, subprocess, sys, time
+hits = 0
+for _ in range(int(sys.argv[2])):
+    program = subprocess.Popen([sys.argv[1]], stderr=subprocess.DEVNULL)
+    deadline = time.monotonic() + 10
+    while program.poll() is None and time.monotonic() < deadline:
+        if any(name.startswith(".zbx") for folder in ("data/models", "data/textures")
+               for name in os.listdir(folder)):
+            hits += 1
+            break
+    program.send_signal(signal.SIGKILL)
+    program.wait()
+print(hits)
+PY
+)
 echo "kills with a copy on disk: $hits; copies left: $(copies)"
 echo "next clean start: $(clean_start); copies left after it: $(copies)"
 
@@ -108,9 +115,15 @@ for signal in TERM INT KILL; do
         kill -$signal $pid
         for _ in $(seq 50); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
         kill -0 $pid 2>/dev/null || ended=$((ended + 1))
-        kill -KILL $pid 2>/dev/null; wait $pid 2>/dev/null
+        { kill -KILL $pid; wait $pid; } 2>/dev/null
         sleep 0.5
-        for h in $helpers; do kill -0 "$h" 2>/dev/null && { helpers_left=$((helpers_left + 1)); kill -KILL "$h"; }; done
+        # An ended helper may stay a zombie until init collects it: only running ones count.
+        for h in $helpers; do
+            if [[ "$(ps -o stat= -p "$h" 2>/dev/null)" =~ ^[^Z] ]]; then
+                helpers_left=$((helpers_left + 1))
+                kill -KILL "$h"
+            fi
+        done
     done
     echo "SIG$signal: 10 boxes, program ended within 5 s: $ended, helpers left: $helpers_left"
 done

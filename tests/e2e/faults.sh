@@ -32,11 +32,14 @@ expect_runs() {
     [ "$code" = 27 ] || fail "exit code $code after Escape, expected 27"
 }
 
-# True once none of the given processes is left (waiting up to 5 seconds).
+# True once none of the given processes is left running (waiting up to 5
+# seconds); an ended one may stay a zombie until init collects it.
 gone() {
     for _ in $(seq 50); do
         local alive=0 pid
-        for pid in "$@"; do kill -0 "$pid" 2>/dev/null && alive=1; done
+        for pid in "$@"; do
+            [[ "$(ps -o stat= -p "$pid" 2>/dev/null)" =~ ^[^Z] ]] && alive=1
+        done
         [ "$alive" = 0 ] && return 0
         sleep 0.1
     done
