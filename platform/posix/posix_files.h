@@ -9,8 +9,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
-
 inline bool Posix_Regular_File(const char* path) {
     struct stat info {};
     return path != nullptr && stat(path, &info) == 0 && S_ISREG(info.st_mode);

@@ -57,8 +57,9 @@ void Helpers_Learn(pid_t program, pid_t guard, Helpers& helpers) {
     const ssize_t length = read(file, text, sizeof text - 1);
     close(file);
     pid_t pid = 0;
-    for (ssize_t i = 0; i < length; ++i) {
-        if (text[i] >= '0' && text[i] <= '9') {
+    // The list is pids and spaces; the end of the text closes the last pid too.
+    for (ssize_t i = 0; i <= length; ++i) {
+        if (i < length && text[i] >= '0' && text[i] <= '9') {
             pid = pid * 10 + (text[i] - '0');
             continue;
         }
