@@ -151,12 +151,15 @@ bool Model_Parse(TextScanner& scanner, ParsedModel& model) {
     return true;
 }
 
-// The line (from 1) of the first item after `offset`: where reading stopped.
+// The line (from 1) where reading stopped at `offset`: that of the next item,
+// which a failed read left unread, or of the last one when nothing follows.
 size_t Line_At(const std::string& text, size_t offset) {
-    while (offset < text.size() && (text[offset] == ' ' || text[offset] == '\t' ||
-                                    text[offset] == '\r' || text[offset] == '\n')) {
-        ++offset;
+    size_t next = offset;
+    while (next < text.size() && (text[next] == ' ' || text[next] == '\t' ||
+                                  text[next] == '\r' || text[next] == '\n')) {
+        ++next;
     }
+    offset = next < text.size() ? next : offset;
     size_t line = 1;
     for (size_t i = 0; i < offset && i < text.size(); ++i) {
         line += text[i] == '\n' ? 1 : 0;

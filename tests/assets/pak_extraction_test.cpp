@@ -1,10 +1,8 @@
 // The loaders' archive step: the archive wins, a loose file is never touched,
 // and nothing extracted outlives the loader.
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <utility>
 #include <vector>
 
 #ifndef _WIN32
@@ -17,42 +15,6 @@
 #include "tests/assets/asset_test_support.h"
 
 namespace {
-
-// Points the system's temporary folder at `folder` while it lives.
-class TemporaryFolderScope {
-public:
-    explicit TemporaryFolderScope(const std::string& folder) {
-#ifdef _WIN32
-        for (const char* name : {"TMP", "TEMP"}) {
-            const char* value = std::getenv(name);
-            saved.emplace_back(name, value != nullptr ? value : "");
-            _putenv_s(name, folder.c_str());
-        }
-#else
-        const char* value = std::getenv("TMPDIR");
-        saved.emplace_back("TMPDIR", value != nullptr ? value : "");
-        setenv("TMPDIR", folder.c_str(), 1);
-#endif
-    }
-    ~TemporaryFolderScope() {
-        for (const auto& [name, value] : saved) {
-#ifdef _WIN32
-            _putenv_s(name.c_str(), value.c_str());
-#else
-            if (value.empty()) {
-                unsetenv(name.c_str());
-            } else {
-                setenv(name.c_str(), value.c_str(), 1);
-            }
-#endif
-        }
-    }
-    TemporaryFolderScope(const TemporaryFolderScope&) = delete;
-    TemporaryFolderScope& operator=(const TemporaryFolderScope&) = delete;
-
-private:
-    std::vector<std::pair<std::string, std::string>> saved;
-};
 
 class PakExtractionTest : public AssetTest {
 protected:
