@@ -112,10 +112,12 @@ for signal in TERM INT KILL; do
             sleep 0.1
         done
         helpers=$(pgrep -P $pid)
-        kill -$signal $pid
-        for _ in $(seq 50); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
-        kill -0 $pid 2>/dev/null || ended=$((ended + 1))
-        { kill -KILL $pid; wait $pid; } 2>/dev/null
+        {
+            kill -$signal $pid
+            for _ in $(seq 50); do kill -0 $pid || break; sleep 0.1; done
+            kill -0 $pid || ended=$((ended + 1))
+            kill -KILL $pid; wait $pid
+        } 2>/dev/null
         sleep 0.5
         # An ended helper may stay a zombie until init collects it: only running ones count.
         for h in $helpers; do
