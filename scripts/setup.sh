@@ -14,6 +14,7 @@ packages=(
   libfreetype-dev fonts-dejavu-core
   zlib1g-dev
   python3 libx11-dev
+  procps util-linux
 )
 if [ "${ZERBAVIN_WINDOWS:-1}" = 1 ]; then
   packages+=(mingw-w64 g++-mingw-w64-x86-64-posix wine wine64)

@@ -28,7 +28,7 @@ newest_header=$(find "$root/app" "$root/engine" "$root/platform" -name '*.h' -pr
                 sort -n | tail -1)
 objects=()
 compiling=()
-for source in "$root"/app/*.cpp "$root"/engine/*/*.cpp "$root"/platform/web/*.cpp; do
+for source in "$root"/app/*.cpp "$root"/engine/*/*.cpp "$root"/platform/web/*.cpp "$root"/platform/posix/*.cpp; do
     object="$out/obj/$(realpath --relative-to="$root" "$source" | tr / _).o"
     objects+=("$object")
     if [ -f "$object" ] && [ "$object" -nt "$source" ] &&

@@ -70,25 +70,6 @@ start_running() {
     sleep 1
 }
 
-# Answers the start-up failure box and expects exit code 1.
-expect_resource_failure() {
-    local box=""
-    # The box is a top-level window captioned Zerbavin beside the 640x480 one.
-    for _ in $(seq 100); do
-        box=$(xwininfo -root -tree | awk '/"Zerbavin"/ && !/640x480/ {print $1; exit}')
-        [ -n "$box" ] && break
-        kill -0 "$program_pid" 2>/dev/null || fail "ended before showing the box"
-        sleep 0.1
-    done
-    [ -n "$box" ] || fail "no message box appeared"
-    grep -q 'Could not initialize game resources\.' "$work/stderr" || fail "box text not reported"
-    kill -0 "$program_pid" 2>/dev/null || fail "ended before the box was answered"
-    xdotool windowfocus --sync "$box" 2>/dev/null || true
-    xdotool key --window "$box" Return 2>/dev/null || xdotool key Return
-    wait_exit
-    [ "$code" = 1 ] || fail "exit code $code after the box, expected 1"
-}
-
 case "$case_name" in
 window)
     start_display
@@ -213,6 +194,8 @@ missing_face | missing_font | missing_glyphs)
                       [missing_glyphs]=textures/font_list.txt)
     start_program "${files[$case_name]}"
     expect_resource_failure
+    grep -q "^zerbavin: data/${files[$case_name]}: missing\$" "$work/stderr" ||
+        fail "the missing asset is not named"
     ;;
 missing_eye)
     start_running
