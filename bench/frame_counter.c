@@ -10,7 +10,9 @@
  *   FRAME_COUNT_SECONDS   seconds of frames counted (5); then the result is
  *                         written and the process ends at once (exit code 0)
  *
- * Result line: frames, counted seconds, frames per second, milliseconds from
+ * Result line: frames, counted seconds, frames per second, CPU milliseconds
+ * per frame (all the process's threads: less disturbed than the rate by other
+ * work on a shared machine), milliseconds from
  * launch to the first presented frame, milliseconds spent in the calendar
  * clock spin (from the first time() call to the second change of second it
  * returned), and the resident set (VmRSS, VmHWM) in KiB at the end. */
@@ -19,6 +21,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/resource.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -29,6 +32,7 @@ static double g_first_swap_real = 0.0;
 static double g_count_from = -1.0;
 static long g_frames = 0;
 static int g_counting = 0;
+static double g_cpu_from = 0.0; /* process CPU seconds, all threads */
 static double g_spin_start = -1.0;
 static double g_spin_end = -1.0;
 static time_t g_spin_last = 0;
@@ -38,6 +42,13 @@ static double Seconds(clockid_t clock) {
     struct timespec now;
     clock_gettime(clock, &now);
     return (double)now.tv_sec + (double)now.tv_nsec * 1e-9;
+}
+
+static double Cpu_Seconds(void) {
+    struct rusage usage;
+    getrusage(RUSAGE_SELF, &usage);
+    return (double)usage.ru_utime.tv_sec + (double)usage.ru_utime.tv_usec * 1e-6 +
+           (double)usage.ru_stime.tv_sec + (double)usage.ru_stime.tv_usec * 1e-6;
 }
 
 static double Setting(const char* name, double fallback) {
@@ -90,8 +101,9 @@ static void Result_Write(double counted) {
     if (out == NULL) {
         return;
     }
-    fprintf(out, "frames=%ld seconds=%.3f fps=%.2f startup_ms=%.1f spin_ms=%.1f rss_kib=%ld hwm_kib=%ld\n",
+    fprintf(out, "frames=%ld seconds=%.3f fps=%.2f cpu_ms_per_frame=%.4f startup_ms=%.1f spin_ms=%.1f rss_kib=%ld hwm_kib=%ld\n",
             g_frames, counted, (double)g_frames / counted,
+            g_frames > 0 ? (Cpu_Seconds() - g_cpu_from) * 1e3 / (double)g_frames : 0.0,
             launch > 0.0 ? (g_first_swap_real - launch) * 1e3 : -1.0,
             g_spin_end >= 0.0 ? (g_spin_end - g_spin_start) * 1e3 : 0.0, Status_Kib("VmRSS"),
             Status_Kib("VmHWM"));
@@ -119,6 +131,7 @@ void SDL_GL_SwapWindow(void* window) {
     if (!g_counting) {
         /* The counted span starts at this swap's end. */
         g_count_from = now;
+        g_cpu_from = Cpu_Seconds();
         g_counting = 1;
         return;
     }

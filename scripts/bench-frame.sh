@@ -84,7 +84,7 @@ for pair in range(pairs):
     for name in order:
         r = run(name)
         results[name].append(r)
-        print(f"pair {pair + 1} {name:<8} {r['fps']:8.1f} frames/s  start-up {r['startup_ms']:7.1f} ms"
+        print(f"pair {pair + 1} {name:<8} {r['fps']:8.1f} frames/s {r['cpu_ms_per_frame']:6.2f} CPU ms/frame  start-up {r['startup_ms']:7.1f} ms"
               f"  (calibration {r['spin_ms']:7.1f} ms)  resident {r['hwm_kib'] / 1024:6.1f} MiB", flush=True)
 
 def median(name, key):
@@ -95,6 +95,9 @@ pair_ratios = [t["fps"] / f["fps"] for t, f in zip(results["toy"], results["floo
 print()
 print(f"frames/s (medians of {pairs}): toy {toy_fps:.1f}, floor {floor_fps:.1f}, "
       f"ratio {toy_fps / floor_fps:.3f} (median of pair ratios {statistics.median(pair_ratios):.3f}; target >= 0.97)")
+toy_cpu, floor_cpu = median("toy", "cpu_ms_per_frame"), median("floor", "cpu_ms_per_frame")
+print(f"CPU per frame (all threads; steadier on a busy machine): toy {toy_cpu:.3f} ms, floor {floor_cpu:.3f} ms, "
+      f"floor / toy {floor_cpu / toy_cpu:.3f}")
 if retained:
     r = median("retained", "fps")
     print(f"retained-mode floor: {r:.1f} frames/s; toy / retained {toy_fps / r:.3f}")
