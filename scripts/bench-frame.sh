@@ -101,11 +101,16 @@ print(f"CPU per frame (all threads; steadier on a busy machine): toy {toy_cpu:.3
 if retained:
     r = median("retained", "fps")
     print(f"retained-mode floor: {r:.1f} frames/s; toy / retained {toy_fps / r:.3f}")
-toy_rest = statistics.median(r["startup_ms"] - r["spin_ms"] for r in results["toy"])
-floor_start = median("floor", "startup_ms")
+# Other work on the machine only ever adds to a start-up, so the shortest of
+# the runs is shown beside the median.
+toy_rests = [r["startup_ms"] - r["spin_ms"] for r in results["toy"]]
+floor_starts = [r["startup_ms"] for r in results["floor"]]
+toy_rest, floor_start = statistics.median(toy_rests), statistics.median(floor_starts)
 print(f"start-up to the first frame: toy {median('toy', 'startup_ms'):.1f} ms = calibration "
       f"{median('toy', 'spin_ms'):.1f} ms + rest {toy_rest:.1f} ms; floor {floor_start:.1f} ms; "
       f"rest / floor {toy_rest / floor_start:.2f} (target <= 1.2)")
+print(f"  shortest runs: toy rest {min(toy_rests):.1f} ms, floor {min(floor_starts):.1f} ms, "
+      f"ratio {min(toy_rests) / min(floor_starts):.2f}")
 toy_mem, floor_mem = median("toy", "hwm_kib"), median("floor", "hwm_kib")
 print(f"peak resident memory: toy {toy_mem / 1024:.1f} MiB, floor {floor_mem / 1024:.1f} MiB, "
       f"ratio {toy_mem / floor_mem:.2f} (target <= 1.15)")
