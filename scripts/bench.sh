@@ -28,7 +28,7 @@ for path in sys.argv[1:]:
             medians[b["run_name"].removesuffix("/real_time")] = b
 # ours, yardstick, target ratio (None: for information only)
 pairs = [
-    ("BM_Model_Load_V05", "BM_TinyObj_Load_Shared", 0.8),
+    ("BM_Model_Load_V05", "BM_TinyObj_Load_Shared", 0.5),
     ("BM_Model_Load_V03", "BM_TinyObj_Load_Shared", None),
     ("BM_Model_Load_V05", "BM_TinyObj_Load_Per_Corner", None),
     ("BM_Model_Rotate_Y", "BM_Plain_Turn_Loop", 1.2),

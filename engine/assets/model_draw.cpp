@@ -70,6 +70,13 @@ void CKestruneModel::Model_Draw(int32_t first, int32_t group, bool textured) {
         end = inside ? first + 1 : 0;
     }
     CKestruneWindow* const window = g_current_window;
+    // Locals, because the GL calls between reads could otherwise have changed
+    // any member as far as the compiler knows; nothing changes them mid-draw.
+    const Vertex* const corners_of = vertices.get();
+    const Triangle* const records = triangles.get();
+    const int32_t vertices_held = vertex_count;
+    const bool binding = textured && window != nullptr;
+    int32_t bound = binding ? window->Texture_Get_Current() : -1;
 
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -80,22 +87,22 @@ void CKestruneModel::Model_Draw(int32_t first, int32_t group, bool textured) {
     }
     glBegin(GL_TRIANGLES);
     for (int32_t n = begin; n < end; ++n) {
-        const Triangle& triangle = triangles[n];
-        if ((group != -1 && group != triangle.group) || !Corners_Inside(triangle, vertex_count)) {
+        const Triangle& triangle = records[n];
+        if ((group != -1 && group != triangle.group) || !Corners_Inside(triangle, vertices_held)) {
             continue;
         }
         // Consecutive triangles of one texture share a begin/end pair.
-        if (textured && triangle.texture != -1 && window != nullptr &&
-            triangle.texture != window->Texture_Get_Current()) {
+        if (binding && triangle.texture != -1 && triangle.texture != bound) {
             glEnd();
             glBindTexture(GL_TEXTURE_2D, window->Texture_Get_Data(triangle.texture));
             window->Texture_Set_Current(triangle.texture);
+            bound = window->Texture_Get_Current();
             glBegin(GL_TRIANGLES);
         }
         glNormal3f(triangle.normal.x, triangle.normal.y, triangle.normal.z);
         const float alpha = 1.0f - triangle.transparency;
         for (int32_t corner = 0; corner < 3; ++corner) {
-            const Vertex& vertex = vertices[triangle.indices[corner]];
+            const Vertex& vertex = corners_of[triangle.indices[corner]];
             glColor4f(vertex.colour.x, vertex.colour.y, vertex.colour.z, alpha);
             if (textured) {
                 glTexCoord2f(triangle.tex_coords[corner].u, triangle.tex_coords[corner].v);

@@ -22,6 +22,16 @@ inline bool Text_File_Read(const char* path, std::string& text) {
     if (file == nullptr) {
         return false;
     }
+    // One read into a buffer sized from the file's length: growing the text by
+    // appends costs as much as parsing it for a large model.
+    const long length = std::fseek(file, 0, SEEK_END) == 0 ? std::ftell(file) : -1L;
+    std::rewind(file);
+    if (length > 0) {
+        text.resize(static_cast<size_t>(length));
+        text.resize(std::fread(text.data(), 1, text.size(), file));
+    }
+    // Whatever the length did not cover: a stream that cannot seek, or a file
+    // that grew since it was measured.
     char block[65536];
     size_t got = 0;
     while ((got = std::fread(block, 1, sizeof block, file)) > 0) {

@@ -1,6 +1,7 @@
 // The GL calls of Model_Draw: state, bind skipping, selection, skipped triangles.
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -138,3 +139,21 @@ TEST_F(ModelDrawTest, TrianglesWithCornersOutsideTheVerticesAreSkipped) {
 }
 
 }  // namespace
+
+// The shipped face keeps each texture's triangles together, so one draw binds
+// each texture once and breaks the begin/end pair only there.
+TEST_F(RecordedTest, ShippedFaceBindsEachTextureOnce) {
+    std::filesystem::create_directories("data/models");
+    std::filesystem::create_directories("data/textures");
+    File_Write("data/models/face.dat", File_Read(ZERBAVIN_DATA_DIR "/models/face.dat"));
+    File_Write("data/textures/face.png", Image_Content(1, 1));
+    File_Write("data/textures/head.png", Image_Content(1, 1));
+    CKestruneModel face;
+    ASSERT_TRUE(face.File_Load("data/models/face.dat"));
+    ASSERT_EQ(window->texture_count, 2);
+    Gl_Calls_Clear();
+    face.Model_Draw(-1, -1, true);
+    EXPECT_EQ(Gl_Calls_Named("glNormal3f").size(), static_cast<size_t>(face.triangle_count));
+    EXPECT_EQ(Gl_Calls_Named("glBindTexture").size(), 2u);
+    EXPECT_EQ(Gl_Calls_Named("glBegin").size(), 3u);
+}

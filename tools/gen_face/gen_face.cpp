@@ -333,8 +333,13 @@ bool Build_Mesh(ModelData& model, std::string& error) {
     }
     for (ModelTriangle& t : triangles) {
         for (int& c : t.corners) c = new_index[c];
-        model.triangles.push_back(t);
     }
+    // One run per texture: the program draws in file order and rebinds (ending
+    // its begin/end pair) at every texture change. Every triangle is opaque and
+    // depth-tested, so the order does not change the picture.
+    std::stable_sort(triangles.begin(), triangles.end(),
+                     [](const ModelTriangle& a, const ModelTriangle& b) { return a.texture < b.texture; });
+    model.triangles = std::move(triangles);
     for (const char* path : kTexturePaths) model.textures.push_back(path);
     return true;
 }
