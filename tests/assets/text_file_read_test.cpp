@@ -1,5 +1,4 @@
-// Text_File_Read: whole files byte for byte, whether their length can be
-// measured up front or not.
+// Text_File_Read: whole files byte for byte, and only regular files.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,8 +8,6 @@
 
 #ifndef _WIN32
 #include <sys/stat.h>
-
-#include <thread>
 #endif
 
 namespace {
@@ -43,16 +40,12 @@ TEST_F(TextFileReadTest, ReadsWholeFilesExactly) {
 }
 
 #ifndef _WIN32
-// A pipe has no length to measure: the read falls back to blocks.
-TEST_F(TextFileReadTest, ReadsAStreamWithNoLength) {
+// A pipe is not a file: it is refused at once instead of waiting for a writer.
+TEST_F(TextFileReadTest, RefusesAPipeWithoutWaiting) {
     ASSERT_EQ(mkfifo("pipe", 0600), 0);
-    const std::string bytes = Awkward_Bytes(150000);
-    std::thread writer([&bytes] { File_Write("pipe", bytes); });
-    std::string text;
-    const bool read = Text_File_Read("pipe", text);
-    writer.join();
-    ASSERT_TRUE(read);
-    EXPECT_EQ(text, bytes);
+    std::string text = "left over";
+    EXPECT_FALSE(Text_File_Read("pipe", text));
+    EXPECT_TRUE(text.empty());
 }
 #endif
 
