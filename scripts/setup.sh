@@ -1,12 +1,21 @@
 #!/usr/bin/env bash
-# Installs every Debian package the build, the tests and the tools need.
-# Idempotent: packages already present are skipped, so a second run is quick.
+# Installs the Debian packages a job needs. Idempotent: packages already
+# present are skipped, so a second run is quick.
+# Usage: setup.sh [run|test]
+#   run    building and running the program (and the pak tool) only
+#   test   everything: also the tests, benchmarks, fuzzers, asset generators,
+#          packaging and, unless ZERBAVIN_WINDOWS=0, the Windows cross build
+# Needs root, or sudo; otherwise it prints the command for root and fails.
 set -euo pipefail
+job=${1:-test}
 
-packages=(
+run_packages=(
   build-essential cmake pkg-config ninja-build
   libsdl2-dev libsdl2-image-dev
-  libgl1-mesa-dev libgl1-mesa-dri libglu1-mesa-dev mesa-utils
+  libgl1-mesa-dev libgl1-mesa-dri
+)
+test_packages=(
+  libglu1-mesa-dev mesa-utils
   xvfb xauth xdotool x11-utils imagemagick xfonts-base
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libtinyobjloader-dev
@@ -14,10 +23,18 @@ packages=(
   libfreetype-dev fonts-dejavu-core
   zlib1g-dev
   python3 libx11-dev
+  dpkg-dev lintian desktop-file-utils debootstrap
 )
-if [ "${ZERBAVIN_WINDOWS:-1}" = 1 ]; then
-  packages+=(mingw-w64 g++-mingw-w64-x86-64-posix wine wine64)
-fi
+windows_packages=(mingw-w64 g++-mingw-w64-x86-64-posix wine wine64)
+
+case "$job" in
+run) packages=("${run_packages[@]}") ;;
+test)
+    packages=("${run_packages[@]}" "${test_packages[@]}")
+    if [ "${ZERBAVIN_WINDOWS:-1}" = 1 ]; then packages+=("${windows_packages[@]}"); fi
+    ;;
+*) echo "usage: $0 [run|test]" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do
@@ -29,8 +46,21 @@ if [ ${#missing[@]} -eq 0 ]; then
   exit 0
 fi
 
-SUDO=""
-if [ "$(id -u)" != 0 ]; then SUDO="sudo"; fi
-export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -qq
-$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+command_line="apt-get update && apt-get install -y --no-install-recommends ${missing[*]}"
+give_up() {
+  echo "setup.sh: $1. Install the missing packages as root with:" >&2
+  echo "  $command_line" >&2
+  exit 1
+}
+
+as_root=()
+if [ "$(id -u)" != 0 ]; then
+  command -v sudo >/dev/null || give_up "not root, and sudo is not installed"
+  as_root=(sudo)
+fi
+echo "setup.sh: installing ${#missing[@]} Debian packages (${missing[*]})" >&2
+"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq ||
+  give_up "apt-get update failed"
+"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive \
+  apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null ||
+  give_up "apt-get install failed"
