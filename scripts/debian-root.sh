@@ -38,4 +38,5 @@ fi
 
 mkdir -p "$dir"
 tar -C "$dir" -xf "$tarball"
+chmod 755 "$dir"  # the root of a file system, open to its users
 cp /etc/resolv.conf "$dir/etc/resolv.conf" 2>/dev/null || true

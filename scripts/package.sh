@@ -18,6 +18,7 @@ pack() {
     (cd "$tree" && cpack -G "$generator" -B "$out" >/dev/null)
 }
 
+rm -f "$out"/*.deb "$out"/*.zip
 pack linux DEB
 if [ "${ZERBAVIN_WINDOWS:-1}" = 1 ]; then
     pack windows ZIP -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake"

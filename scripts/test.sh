@@ -13,3 +13,4 @@ fi
 if [ -x "$root/scripts/test-windows.sh" ]; then
     bash "$root/scripts/test-windows.sh"
 fi
+bash "$root/scripts/test-package.sh"
