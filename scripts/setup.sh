@@ -9,13 +9,14 @@
 set -euo pipefail
 job=${1:-test}
 
+# g++ alone, not build-essential: the build uses Ninja, never make or dpkg-dev.
 run_packages=(
-  build-essential cmake pkg-config ninja-build
+  g++ cmake pkg-config ninja-build
   libsdl2-dev libsdl2-image-dev
   libgl1-mesa-dev libgl1-mesa-dri
 )
 test_packages=(
-  libglu1-mesa-dev mesa-utils
+  build-essential libglu1-mesa-dev mesa-utils
   xvfb xauth xdotool x11-utils imagemagick xfonts-base
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libtinyobjloader-dev
@@ -23,7 +24,7 @@ test_packages=(
   libfreetype-dev fonts-dejavu-core
   zlib1g-dev
   python3 libx11-dev
-  dpkg-dev lintian desktop-file-utils debootstrap
+  dpkg-dev file lintian desktop-file-utils debootstrap
 )
 windows_packages=(mingw-w64 g++-mingw-w64-x86-64-posix wine wine64)
 

@@ -3,10 +3,11 @@
 # clone of this repository's HEAD, `scripts/run.sh` as root until the 640x480
 # window titled Zerbavin shows on a virtual X screen. Prints the seconds taken
 # and how many Debian packages run.sh installed.
-# Usage: time-first-run.sh [COMMAND]   (default: scripts/run.sh)
+# Usage: time-first-run.sh [REVISION]   (default: HEAD; another revision gives
+# the figures to compare with)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-command=${1:-scripts/run.sh}
+revision=${1:-HEAD}
 case_label=first-run
 source "$root/tests/e2e/harness.sh"
 system=$work/system
@@ -18,6 +19,7 @@ stop_hook() {
 bash "$root/scripts/debian-root.sh" "$system" || fail "no Debian root can be made here"
 mount -t proc proc "$system/proc"
 git clone -q "$root" "$system/root/zerbavin"
+git -C "$system/root/zerbavin" checkout -q "$(git -C "$root" rev-parse "$revision")"
 installed() { chroot "$system" dpkg-query -W -f='${Status}\n' | grep -c 'install ok installed'; }
 before=$(installed)
 mkdir "$work/run"
@@ -25,7 +27,7 @@ start_display
 
 start=$(date +%s.%N)
 launch chroot "$system" env -i HOME=/root PATH=/usr/sbin:/usr/bin:/sbin:/bin DISPLAY="$DISPLAY" \
-    bash -c "cd /root/zerbavin && exec $command"
+    bash -c "cd /root/zerbavin && exec scripts/run.sh"
 shown=""
 while [ -z "$shown" ]; do
     kill -0 "$program_pid" 2>/dev/null || fail "run.sh ended before the window showed"
