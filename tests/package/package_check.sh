@@ -74,6 +74,9 @@ deb)
     in_root useradd --create-home player
     exec_line=$(sed -n 's/^Exec=//p' "$system/usr/share/applications/zerbavin.desktop")
     [ -n "$exec_line" ] || fail "the desktop entry has no Exec line"
+    icon=$(sed -n 's/^Icon=//p' "$system/usr/share/applications/zerbavin.desktop")
+    compgen -G "$system/usr/share/icons/hicolor/*/apps/$icon.png" >/dev/null ||
+        fail "the desktop entry's icon $icon is not installed"
     mkdir "$work/run"
     start_display
     # An X client reaches Xvfb through its abstract socket: no mount needed.
