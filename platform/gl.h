@@ -23,6 +23,11 @@
 #undef ZERBAVIN_DEFINED_WINGDIAPI
 #endif
 
+// The browser backend puts its adapter between the engine and WebGL's emulation.
+#if defined(__EMSCRIPTEN__)
+#include "platform/web/web_gl.h"
+#endif
+
 #ifndef GL_BGRA_EXT
 #define GL_BGRA_EXT 0x80E1
 #endif

@@ -17,6 +17,8 @@ using ModuleHandle = PlatformModule*;
 using WindowHandle = PlatformWindow*;
 using DeviceContextHandle = PlatformDeviceContext*;
 using RenderContextHandle = PlatformRenderContext*;
+struct PlatformFileHold;
+using FileHoldHandle = PlatformFileHold*;
 
 struct PlatformPoint {
     int32_t x = 0;
@@ -202,10 +204,19 @@ uint32_t Clock_Milliseconds();
 int64_t Clock_Calendar_Seconds();
 
 // ---------------------------------------------------------------- files
+// True only for a regular file: a folder, pipe or device counts as missing,
+// since opening one to read could block or fail.
 bool File_Exists(const char* path);
 bool File_Delete(const char* path);
 // Creates an empty file only if nothing stands at the path yet; false otherwise.
 bool File_Create_New(const char* path);
+// Same, and holds the new file for this process until File_Held_Delete or
+// the process ends, so others can tell it is in use; null otherwise.
+FileHoldHandle File_Create_Held(const char* path);
+// Ends the hold and deletes the file at `path`.
+bool File_Held_Delete(FileHoldHandle hold, const char* path);
+// Deletes the file at `path` unless some process holds it; true when deleted.
+bool File_Delete_Unheld(const char* path);
 
 // ------------------------------------------------------------ image decoding
 // The image decoder's start-up record (GDI+'s GdiplusStartupInput).

@@ -4,7 +4,8 @@
 # Usage: setup.sh [run|test]
 #   run    building and running the program (and the pak tool) only
 #   test   everything: also the tests, benchmarks, fuzzers, asset generators,
-#          packaging and, unless ZERBAVIN_WINDOWS=0, the Windows cross build
+#          importer, packaging, the Windows cross build (unless
+#          ZERBAVIN_WINDOWS=0) and the browser build (unless ZERBAVIN_WEB=0)
 # Needs root, or sudo; otherwise it prints the command for root and fails.
 set -euo pipefail
 job=${1:-test}
@@ -19,20 +20,28 @@ test_packages=(
   build-essential libglu1-mesa-dev mesa-utils
   xvfb xauth xdotool x11-utils imagemagick xfonts-base
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  libtinyobjloader-dev
+  libtinyobjloader-dev libassimp-dev
   clang libclang-rt-14-dev
   libfreetype-dev fonts-dejavu-core
   zlib1g-dev
   python3 libx11-dev
+  procps util-linux
   dpkg-dev file lintian desktop-file-utils debootstrap
 )
 windows_packages=(mingw-w64 g++-mingw-w64-x86-64-posix wine wine64)
+# The browser build (scripts/web.sh) and its tests in headless Chromium.
+web_packages=(emscripten node-acorn libstb-dev nodejs chromium)
 
 case "$job" in
 run) packages=("${run_packages[@]}") ;;
 test)
     packages=("${run_packages[@]}" "${test_packages[@]}")
     if [ "${ZERBAVIN_WINDOWS:-1}" = 1 ]; then packages+=("${windows_packages[@]}"); fi
+    if [ "${ZERBAVIN_WEB:-1}" = 1 ]; then
+        packages+=("${web_packages[@]}")
+        # npm comes with some node builds and separately with Debian's.
+        command -v npm >/dev/null || packages+=(npm)
+    fi
     ;;
 *) echo "usage: $0 [run|test]" >&2; exit 2 ;;
 esac
@@ -43,25 +52,33 @@ for p in "${packages[@]}"; do
     missing+=("$p")
   fi
 done
-if [ ${#missing[@]} -eq 0 ]; then
-  exit 0
+
+if [ ${#missing[@]} -gt 0 ]; then
+  command_line="apt-get update && apt-get install -y --no-install-recommends ${missing[*]}"
+  give_up() {
+    echo "setup.sh: $1. Install the missing packages as root with:" >&2
+    echo "  $command_line" >&2
+    exit 1
+  }
+  as_root=()
+  if [ "$(id -u)" != 0 ]; then
+    command -v sudo >/dev/null || give_up "not root, and sudo is not installed"
+    as_root=(sudo)
+  fi
+  echo "setup.sh: installing ${#missing[@]} Debian packages (${missing[*]})" >&2
+  "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq ||
+    give_up "apt-get update failed"
+  "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive \
+    apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null ||
+    give_up "apt-get install failed"
 fi
 
-command_line="apt-get update && apt-get install -y --no-install-recommends ${missing[*]}"
-give_up() {
-  echo "setup.sh: $1. Install the missing packages as root with:" >&2
-  echo "  $command_line" >&2
-  exit 1
-}
-
-as_root=()
-if [ "$(id -u)" != 0 ]; then
-  command -v sudo >/dev/null || give_up "not root, and sudo is not installed"
-  as_root=(sudo)
+# The browser tests' driver (puppeteer-core, which uses the system Chromium),
+# exactly as the lockfile pins it; installed again only when the lockfile changes.
+if [ "$job" = test ] && [ "${ZERBAVIN_WEB:-1}" = 1 ] && [ "${ZERBAVIN_WEB_TESTS:-1}" = 1 ]; then
+  web_tests=$(cd "$(dirname "$0")/../tests/web" && pwd)
+  if ! cmp -s "$web_tests/package-lock.json" "$web_tests/node_modules/.zerbavin-lock"; then
+    (cd "$web_tests" && npm ci --no-audit --no-fund --loglevel=error >/dev/null &&
+     cp package-lock.json node_modules/.zerbavin-lock)
+  fi
 fi
-echo "setup.sh: installing ${#missing[@]} Debian packages (${missing[*]})" >&2
-"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq ||
-  give_up "apt-get update failed"
-"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive \
-  apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null ||
-  give_up "apt-get install failed"

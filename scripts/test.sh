@@ -13,4 +13,7 @@ fi
 if [ -x "$root/scripts/test-windows.sh" ]; then
     bash "$root/scripts/test-windows.sh"
 fi
+if [ -x "$root/scripts/test-web.sh" ]; then
+    bash "$root/scripts/test-web.sh"
+fi
 bash "$root/scripts/test-package.sh"

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "engine/support/vector.h"
 
@@ -50,4 +51,6 @@ public:
     Vector3 pivot;
     int32_t vertex_count = 0;
     int32_t triangle_count = 0;
+    // Why the last failed File_Load failed, for the user.
+    std::string load_failure;
 };

@@ -58,8 +58,7 @@ bool Texture_Line_Read(TextScanner& scanner, std::string& path) {
     }
 }
 
-bool Model_Parse(const std::string& text, ParsedModel& model) {
-    TextScanner scanner(text);
+bool Model_Parse(TextScanner& scanner, ParsedModel& model) {
     float version = 0.0f;
     if (!scanner.Float_Read(version)) {
         return false;
@@ -152,6 +151,22 @@ bool Model_Parse(const std::string& text, ParsedModel& model) {
     return true;
 }
 
+// The line (from 1) where reading stopped at `offset`: that of the next item,
+// which a failed read left unread, or of the last one when nothing follows.
+size_t Line_At(const std::string& text, size_t offset) {
+    size_t next = offset;
+    while (next < text.size() && (text[next] == ' ' || text[next] == '\t' ||
+                                  text[next] == '\r' || text[next] == '\n')) {
+        ++next;
+    }
+    offset = next < text.size() ? next : offset;
+    size_t line = 1;
+    for (size_t i = 0; i < offset && i < text.size(); ++i) {
+        line += text[i] == '\n' ? 1 : 0;
+    }
+    return line;
+}
+
 }  // namespace
 
 bool CKestruneModel::File_Load(const char* path) {
@@ -161,10 +176,25 @@ bool CKestruneModel::File_Load(const char* path) {
     CKestrunePakExtraction asset(kModelArchive, path);
     std::string text;
     ParsedModel parsed;
-    if (!Text_File_Read(asset.Path_Get(), text) || !Model_Parse(text, parsed)) {
+    bool read = Text_File_Read(asset.Path_Get(), text);
+    if (read) {
+        TextScanner scanner(text);
+        if (!Model_Parse(scanner, parsed)) {
+            const size_t line = Line_At(text, text.size() - scanner.Remaining());
+            load_failure = "refused as malformed at line " + std::to_string(line);
+            read = false;
+        }
+    } else {
+        load_failure = asset.Problem_Describe();
+        if (load_failure.empty()) {
+            load_failure = "could not be read";
+        }
+    }
+    if (!read) {
         Log_Write(g_log_file, kLogFailure, true, "CKestruneModel::File_Load() :: failed [%s]", path);
         return false;
     }
+    load_failure.clear();
 
     // Textures load only for a file that parsed, so a refused file adds none.
     std::vector<int32_t> slots;

@@ -1,48 +1,113 @@
-// Extraction beside the asset, into a name created exclusively, so that
-// neither a loose file at the asset path nor another process's copy is touched.
+// Extraction into a name created exclusively and held, so that neither a loose
+// file at the asset path nor another process's copy is touched.
 #include "engine/assets/pak_extraction.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
 #include "engine/assets/pak.h"
-#include "platform/platform.h"
 
 namespace {
 
-// Gives up after this many taken names; each attempt is one exclusive create.
+// Gives up on a folder after this many taken names; each attempt is one exclusive create.
 constexpr int kNameAttempts = 1000;
+constexpr char kCopyPrefix[] = ".zbx";
 
-// "dir/name.ext" -> "dir/.zbx<n>.name.ext": out of the way (hidden on Unix), still ending in the
+// ".zbx<n>.name.ext": out of the way (hidden on Unix), still ending in the
 // asset's extension for decoders that look at it.
-std::string Temporary_Name(const std::string& asset_path, int attempt) {
-    const size_t slash = asset_path.find_last_of('/');
-    const size_t base = slash == std::string::npos ? 0 : slash + 1;
-    return asset_path.substr(0, base) + ".zbx" + std::to_string(attempt) + "." +
-           asset_path.substr(base);
+std::string Copy_Name(const std::string& base, int attempt) {
+    return kCopyPrefix + std::to_string(attempt) + "." + base;
+}
+
+// True for ".zbx<digits>.<base>", the names Copy_Name gives.
+bool Is_Copy_Of(const std::string& name, const std::string& base) {
+    const size_t prefix = sizeof kCopyPrefix - 1;
+    if (name.size() < prefix + 2 + base.size() || name.compare(0, prefix, kCopyPrefix) != 0 ||
+        name.compare(name.size() - base.size(), base.size(), base) != 0) {
+        return false;
+    }
+    const size_t dot = name.size() - base.size() - 1;
+    if (dot <= prefix || name[dot] != '.') {
+        return false;
+    }
+    for (size_t i = prefix; i < dot; ++i) {
+        if (name[i] < '0' || name[i] > '9') {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Deletes the copies of `base` in `folder` that no process holds: those left
+// behind by a run that was killed while it had them.
+void Stale_Copies_Remove(const std::filesystem::path& folder, const std::string& base) {
+    std::error_code error;
+    std::filesystem::directory_iterator entries(folder.empty() ? "." : folder, error);
+    if (error) {
+        return;
+    }
+    for (; entries != std::filesystem::directory_iterator(); entries.increment(error)) {
+        const std::filesystem::path name = entries->path().filename();
+        if (Is_Copy_Of(name.string(), base)) {
+            File_Delete_Unheld((folder / name).string().c_str());
+        }
+        if (error) {
+            return;
+        }
+    }
+}
+
+bool Anything_At(const std::string& path) {
+    std::error_code error;
+    return std::filesystem::exists(std::filesystem::symlink_status(path, error));
 }
 
 }  // namespace
 
-CKestrunePakExtraction::CKestrunePakExtraction(const char* archive_path, const char* asset_path_)
-    : asset_path(asset_path_ != nullptr ? asset_path_ : "") {
-    if (asset_path.empty() || archive_path == nullptr || !File_Exists(archive_path)) {
+CKestrunePakExtraction::CKestrunePakExtraction(const char* archive_path_, const char* asset_path_)
+    : asset_path(asset_path_ != nullptr ? asset_path_ : ""),
+      archive_path(archive_path_ != nullptr ? archive_path_ : "") {
+    if (asset_path.empty() || archive_path.empty() || !File_Exists(archive_path.c_str())) {
         return;
     }
     CKestrunePak pak;
-    if (!pak.Directory_Load(archive_path) || pak.Entry_Find(asset_path.c_str()) == nullptr) {
+    if (!pak.Directory_Load(archive_path.c_str()) || pak.Entry_Find(asset_path.c_str()) == nullptr) {
         return;
     }
-    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-        std::string candidate = Temporary_Name(asset_path, attempt);
-        if (File_Create_New(candidate.c_str())) {
-            if (pak.File_Extract_To(asset_path.c_str(), candidate.c_str())) {
-                temporary_path = std::move(candidate);
-            } else if (File_Exists(candidate.c_str())) {
-                File_Delete(candidate.c_str());
+    in_archive = true;
+
+    // The path splits at the system's separators ('\\' as well on Windows).
+    const std::filesystem::path asset(asset_path);
+    const std::string base = asset.filename().string();
+    std::vector<std::filesystem::path> folders{asset.parent_path()};
+    std::error_code error;
+    std::filesystem::path temporary_folder = std::filesystem::temp_directory_path(error);
+    if (!error) {
+        folders.push_back(std::move(temporary_folder));
+    }
+    for (const std::filesystem::path& folder : folders) {
+        Stale_Copies_Remove(folder, base);
+        for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+            std::string candidate = (folder / Copy_Name(base, attempt)).string();
+            FileHoldHandle created = File_Create_Held(candidate.c_str());
+            if (created != nullptr) {
+                if (pak.File_Extract_To(asset_path.c_str(), candidate.c_str())) {
+                    temporary_path = std::move(candidate);
+                    hold = created;
+                } else {
+                    File_Held_Delete(created, candidate.c_str());
+                }
+                return;
             }
-            return;
-        }
-        // Only a taken name is worth another try; a missing folder is not.
-        if (!File_Exists(candidate.c_str())) {
-            return;
+            // Only a taken name is worth another try; a folder that cannot be
+            // written (read-only, missing) sends the copy to the next folder.
+            if (!Anything_At(candidate)) {
+                break;
+            }
         }
     }
 }
@@ -55,7 +120,30 @@ const char* CKestrunePakExtraction::Path_Get() const {
 
 void CKestrunePakExtraction::Temporary_Delete() {
     if (!temporary_path.empty()) {
-        File_Delete(temporary_path.c_str());
+        File_Held_Delete(hold, temporary_path.c_str());
+        hold = nullptr;
         temporary_path.clear();
     }
+}
+
+std::string CKestrunePakExtraction::Problem_Describe() const {
+    const std::string path = Path_Get();
+    const std::string unextracted =
+        in_archive && temporary_path.empty()
+            ? " (found in " + archive_path + ", but no copy of it could be written)"
+            : "";
+    if (!Anything_At(path)) {
+        return "missing" + unextracted;
+    }
+    if (!File_Exists(path.c_str())) {
+        return "not a regular file" + unextracted;
+    }
+    errno = 0;
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        const int reason = errno;
+        return std::string(reason != 0 ? std::strerror(reason) : "cannot be opened") + unextracted;
+    }
+    std::fclose(file);
+    return "";
 }

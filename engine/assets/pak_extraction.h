@@ -1,9 +1,14 @@
 // The loaders' archive step: an asset found in its archive is copied out to a
-// fresh dot-named file beside the asset, read from there, and that copy (never a
-// loose file of the user's) is deleted when the loader is done.
+// fresh dot-named file beside the asset (or, where that folder cannot be
+// written, in the system's temporary folder), read from there, and that copy
+// (never a loose file of the user's) is deleted when the loader is done.
+// The copy is held while it exists, so copies left by a process that died
+// are told apart from those in use and swept before each extraction.
 #pragma once
 
 #include <string>
+
+#include "platform/platform.h"
 
 class CKestrunePakExtraction {
 public:
@@ -19,8 +24,15 @@ public:
     bool Extracted_Get() const { return !temporary_path.empty(); }
     // Deletes the extracted copy now rather than at destruction.
     void Temporary_Delete();
+    // Why the file of Path_Get cannot serve, in a few words ("missing", "not a
+    // regular file", the system's reason it cannot be opened...); empty when
+    // it can be opened for reading.
+    std::string Problem_Describe() const;
 
 private:
     std::string asset_path;
+    std::string archive_path;
     std::string temporary_path;  // empty unless an extracted copy exists
+    FileHoldHandle hold = nullptr;
+    bool in_archive = false;  // the archive has the asset, whether or not it came out
 };

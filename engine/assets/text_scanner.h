@@ -9,9 +9,15 @@
 #include <cstring>
 #include <string>
 
-// Reads the whole file in binary; false when it cannot be opened or read.
+#include "platform/platform.h"
+
+// Reads the whole file in binary; false when it cannot be opened or read, or
+// is not a regular file (opening a pipe to read would wait for a writer).
 inline bool Text_File_Read(const char* path, std::string& text) {
     text.clear();
+    if (!File_Exists(path)) {
+        return false;
+    }
     std::FILE* file = std::fopen(path, "rb");
     if (file == nullptr) {
         return false;

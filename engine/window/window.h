@@ -82,6 +82,8 @@ public:
     int32_t current_texture = -1;
     int32_t texture_count = 0;
     uintptr_t gdiplus_token = 0;
+    // Why the last failed Font_List_Load or Texture_Load failed, for the user.
+    std::string load_failure;
 };
 
 // The most recently constructed window object; never cleared.

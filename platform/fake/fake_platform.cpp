@@ -2,10 +2,17 @@
 // and can be made to fail by name.
 #include "platform/fake/fake_platform.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#ifdef _WIN32
+#include <io.h>
+#else
+#include "platform/posix/posix_files.h"
+#endif
 
 namespace {
 
@@ -302,7 +309,7 @@ bool File_Exists(const char* path) {
         return true;
     }
     struct stat info {};
-    return fake.use_real_files && stat(path, &info) == 0;
+    return fake.use_real_files && stat(path, &info) == 0 && S_ISREG(info.st_mode);
 }
 
 bool File_Delete(const char* path) {
@@ -325,6 +332,51 @@ bool File_Create_New(const char* path) {
     }
     close(descriptor);
     return true;
+}
+
+// Real files, held the way the desktop backend of the system holds them.
+FileHoldHandle File_Create_Held(const char* path) {
+    FakePlatform& fake = State();
+    if (Fails("File_Create_Held") ||
+        (path != nullptr && !fake.failing_under.empty() &&
+         std::string(path).compare(0, fake.failing_under.size(), fake.failing_under) == 0)) {
+        return nullptr;
+    }
+#ifdef _WIN32
+    // Windows opens without sharing deletion, so the open handle is the hold.
+    const int descriptor =
+        path == nullptr ? -1 : _open(path, _O_CREAT | _O_EXCL | _O_RDWR | _O_BINARY, 0644);
+#else
+    const int descriptor = Posix_Create_Held(path);
+#endif
+    return descriptor < 0 ? nullptr : reinterpret_cast<FileHoldHandle>(intptr_t{descriptor} + 1);
+}
+
+bool File_Held_Delete(FileHoldHandle hold, const char* path) {
+    Fails("File_Held_Delete");
+    State().deleted.emplace_back(path != nullptr ? path : "");
+    const int descriptor =
+        hold == nullptr ? -1 : static_cast<int>(reinterpret_cast<intptr_t>(hold) - 1);
+#ifdef _WIN32
+    if (descriptor >= 0) {
+        _close(descriptor);
+    }
+    return path != nullptr && std::remove(path) == 0;
+#else
+    return Posix_Held_Delete(descriptor, path);
+#endif
+}
+
+bool File_Delete_Unheld(const char* path) {
+    if (Fails("File_Delete_Unheld")) {
+        return false;
+    }
+#ifdef _WIN32
+    // A file some process still has open cannot be deleted: the removal is the test.
+    return path != nullptr && std::remove(path) == 0;
+#else
+    return Posix_Delete_Unheld(path);
+#endif
 }
 
 void Image_Startup(uintptr_t& token, const PlatformImageStartupInput&) {

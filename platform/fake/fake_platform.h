@@ -22,6 +22,7 @@ struct FakePlatform {
     std::vector<std::string> calls;
     // Names of calls that fail (return false / null / 0 / non-success).
     std::set<std::string> failing;
+    std::string failing_under;  // File_Create_Held fails below this folder (as if read-only)
 
     std::deque<PlatformMessage> queue;       // what Message_Peek hands out
     std::vector<PlatformMessage> dispatched;  // what Message_Dispatch delivered

@@ -47,7 +47,8 @@ uint32_t Point_Of_View(SDL_Joystick* joystick) {
 }  // namespace
 
 bool Cursor_Get_Screen_Position(PlatformPoint& point) {
-    if (!Sdl().video_started) {
+    // The input object reads the cursor before any window exists: open the display for it.
+    if (!Sdl_Start_Video()) {
         return false;
     }
     SDL_GetGlobalMouseState(&point.x, &point.y);

@@ -64,10 +64,15 @@ bool Sdl_Start_Video() {
         }
         SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
     }
+    // A close request is answered once, as the window's close; SDL would also
+    // post a quit for the last window closed. Signals still post their quit.
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         return Give_Up(state, SDL_GetError());
     }
     state.video_started = true;
+    // A count lowered before the display was open takes effect now.
+    SDL_ShowCursor(state.cursor_count >= 0 ? SDL_ENABLE : SDL_DISABLE);
     return true;
 }
 

@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 
+#include <csignal>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -29,6 +30,11 @@ struct SdlState {
     int32_t cursor_count = 0;
     uint32_t buttons_pressed = 0;  // mouse buttons pressed since the last query, by SDL mask
     SDL_Joystick* joysticks[16] = {};
+    // While a message box is up: the pipe to its guard (see sdl_message_box.cpp).
+    volatile int box_guard_descriptor = -1;
+    volatile sig_atomic_t box_interrupted = 0;  // a termination request came while it was up
+    // Set once a termination request closed a box; later boxes answer at once.
+    bool termination_requested = false;
 };
 
 SdlState& Sdl();

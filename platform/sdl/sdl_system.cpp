@@ -1,8 +1,5 @@
-// Message boxes, clocks and files for the SDL2 backend.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
+// Clocks for the SDL2 backend (its files are platform/posix/posix_files.cpp).
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
 
@@ -11,39 +8,6 @@
 #endif
 
 #include "platform/sdl/sdl_state.h"
-
-int32_t Message_Box(const char* text, const char* caption, uint32_t type) {
-    // The text also goes to standard error, where it is kept after the box closes.
-    std::fprintf(stderr, "zerbavin: %s: %s\n", caption, text);
-    const bool yes_no = (type & 0x0F) == MB_YESNO_;
-    Uint32 flags = SDL_MESSAGEBOX_INFORMATION;
-    if ((type & 0xF0) == MB_ICONHAND_) {
-        flags = SDL_MESSAGEBOX_ERROR;
-    } else if ((type & 0xF0) == MB_ICONEXCLAMATION_) {
-        flags = SDL_MESSAGEBOX_WARNING;
-    }
-    const SDL_MessageBoxButtonData ok_buttons[] = {
-        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, IDOK_,
-         "OK"},
-    };
-    const SDL_MessageBoxButtonData yes_no_buttons[] = {
-        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, IDNO_, "No"},
-        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, IDYES_, "Yes"},
-    };
-    SDL_MessageBoxData box{};
-    box.flags = flags;
-    box.window = nullptr;
-    box.title = caption;
-    box.message = text;
-    box.numbuttons = yes_no ? 2 : 1;
-    box.buttons = yes_no ? yes_no_buttons : ok_buttons;
-    int pressed = -1;
-    if (SDL_ShowMessageBox(&box, &pressed) != 0 || pressed < 0) {
-        // No box could be shown (or it was closed without a button): the safe answer.
-        return yes_no ? IDNO_ : IDOK_;
-    }
-    return pressed;
-}
 
 bool Clock_Has_Performance_Counter() { return SDL_GetPerformanceFrequency() > 0; }
 
@@ -59,21 +23,3 @@ uint32_t Clock_Milliseconds() { return SDL_GetTicks(); }
 
 int64_t Clock_Calendar_Seconds() { return static_cast<int64_t>(std::time(nullptr)); }
 
-bool File_Exists(const char* path) {
-    struct stat info {};
-    return path != nullptr && stat(path, &info) == 0;
-}
-
-bool File_Delete(const char* path) { return path != nullptr && unlink(path) == 0; }
-
-bool File_Create_New(const char* path) {
-    if (path == nullptr) {
-        return false;
-    }
-    const int descriptor = open(path, O_CREAT | O_EXCL | O_WRONLY, 0644);
-    if (descriptor < 0) {
-        return false;
-    }
-    close(descriptor);
-    return true;
-}

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <utility>
@@ -66,3 +67,39 @@ std::string Archive_Bytes(const std::vector<RawEntry>& entries, const std::strin
 std::string Archive_Bytes(const std::vector<RawEntry>& entries, const std::string& data);
 // Shifts plain bytes into their stored form.
 std::string Archive_Shift(const std::string& plain);
+
+// Points the system's temporary folder at `folder` while it lives.
+class TemporaryFolderScope {
+public:
+    explicit TemporaryFolderScope(const std::string& folder) {
+#ifdef _WIN32
+        for (const char* name : {"TMP", "TEMP"}) {
+            const char* value = std::getenv(name);
+            saved.emplace_back(name, value != nullptr ? value : "");
+            _putenv_s(name, folder.c_str());
+        }
+#else
+        const char* value = std::getenv("TMPDIR");
+        saved.emplace_back("TMPDIR", value != nullptr ? value : "");
+        setenv("TMPDIR", folder.c_str(), 1);
+#endif
+    }
+    ~TemporaryFolderScope() {
+        for (const auto& [name, value] : saved) {
+#ifdef _WIN32
+            _putenv_s(name.c_str(), value.c_str());
+#else
+            if (value.empty()) {
+                unsetenv(name.c_str());
+            } else {
+                setenv(name.c_str(), value.c_str(), 1);
+            }
+#endif
+        }
+    }
+    TemporaryFolderScope(const TemporaryFolderScope&) = delete;
+    TemporaryFolderScope& operator=(const TemporaryFolderScope&) = delete;
+
+private:
+    std::vector<std::pair<std::string, std::string>> saved;
+};

@@ -188,6 +188,7 @@ TEST_F(ModelFileTest, ResizeKeepsLeadingRecords) {
 struct BadModel {
     const char* label;
     std::string content;  // empty: no file at all
+    const char* reason = "";  // what load_failure must say, where pinned
 };
 
 class ModelRefusedTest : public AssetTest, public ::testing::WithParamInterface<BadModel> {};
@@ -208,6 +209,9 @@ TEST_P(ModelRefusedTest, LeavesTheModelAsItWas) {
         File_Write("bad.dat", GetParam().content);
     }
     EXPECT_FALSE(model.File_Load("bad.dat"));
+    if (GetParam().reason[0] != '\0') {
+        EXPECT_EQ(model.load_failure, GetParam().reason);
+    }
     EXPECT_EQ(Log_Messages().back(), "CKestruneModel::File_Load() :: failed [bad.dat]");
     EXPECT_EQ(Log_Records().back().colour, 1);
     EXPECT_EQ(model.vertices.get(), vertices);
@@ -225,17 +229,21 @@ const std::string kPoints = "0 0 0 0\n1 1 0 0\n2 0 1 0\n";
 INSTANTIATE_TEST_SUITE_P(
     Cases, ModelRefusedTest,
     ::testing::Values(
-        BadModel{"missing", ""},
+        BadModel{"missing", "", "missing"},
         BadModel{"six_textures", "0.4\n6 3 0\na\nb\nc\nd\ne\nf\n" + kPoints},
-        BadModel{"texture_index_at_count", "0.4\n1 3 1\nother.png\n" + kPoints + "0 1 0 1 2 0 0 0 0 0 0\n"},
-        BadModel{"corner_at_point_count", "0.2\n3 1\n" + kPoints + "0 0 1 3\n"},
-        BadModel{"negative_corner", "0.2\n3 1\n" + kPoints + "0 -1 1 2\n"},
+        BadModel{"texture_index_at_count", "0.4\n1 3 1\nother.png\n" + kPoints + "0 1 0 1 2 0 0 0 0 0 0\n",
+                 "refused as malformed at line 7"},
+        BadModel{"corner_at_point_count", "0.2\n3 1\n" + kPoints + "0 0 1 3\n",
+                 "refused as malformed at line 6"},
+        BadModel{"negative_corner", "0.2\n3 1\n" + kPoints + "0 -1 1 2\n",
+                 "refused as malformed at line 6"},
         BadModel{"corner_without_points", "0.2\n0 1\n0 0 0 0\n"},
         BadModel{"ends_early", "0.3\n3 1\n" + kPoints + "0 0 1 2 0 0 1 1 0\n"},
         BadModel{"texture_lines_end_early", "0.4\n2 0 0\nother.png\n"},
         BadModel{"only_empty_lines_left", "0.4\n1 0 0\n\n\r\n\n"},
-        BadModel{"word_for_a_number", "0.2\n3 1\n" + kPoints + "0 0 one 2\n"},
-        BadModel{"counts_unreadable", "0.2\nthree one\n"},
+        BadModel{"word_for_a_number", "0.2\n3 1\n" + kPoints + "0 0 one 2\n",
+                 "refused as malformed at line 6"},
+        BadModel{"counts_unreadable", "0.2\nthree one\n", "refused as malformed at line 2"},
         BadModel{"no_version", "model\n"},
         BadModel{"empty_file", " \n"},
         BadModel{"absurd_point_count", "0.2\n2000000000 0\n0 0 0 0\n"},

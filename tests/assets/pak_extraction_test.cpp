@@ -1,8 +1,14 @@
 // The loaders' archive step: the archive wins, a loose file is never touched,
 // and nothing extracted outlives the loader.
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#ifndef _WIN32
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 #include "engine/assets/pak_extraction.h"
 #include "platform/fake/fake_platform.h"
@@ -55,21 +61,134 @@ TEST_F(PakExtractionTest, ArchiveOnlyAssetIsReadableThenGone) {
     EXPECT_EQ(Files_Under("."), before);
 }
 
-TEST_F(PakExtractionTest, TakenTemporaryNameIsSkippedNotOverwritten) {
+TEST_F(PakExtractionTest, CopyInUseIsSkippedNotOverwritten) {
     Archive_Make("archived");
-    // Whatever name the first attempt picks, make it and a few more taken.
+    // Whatever name the first attempt picks, make it a copy that is in use.
     std::string first;
     {
         CKestrunePakExtraction probe("a.pak", "data/things/a.txt");
         first = probe.Path_Get();
     }
+    FileHoldHandle in_use = File_Create_Held(first.c_str());
+    ASSERT_NE(in_use, nullptr);
     File_Write(first, "someone else's");
-    CKestrunePakExtraction asset("a.pak", "data/things/a.txt");
-    ASSERT_TRUE(asset.Extracted_Get());
-    EXPECT_NE(std::string(asset.Path_Get()), first);
-    EXPECT_EQ(File_Read(asset.Path_Get()), "archived");
+    {
+        CKestrunePakExtraction asset("a.pak", "data/things/a.txt");
+        ASSERT_TRUE(asset.Extracted_Get());
+        EXPECT_NE(std::string(asset.Path_Get()), first);
+        EXPECT_EQ(File_Read(asset.Path_Get()), "archived");
+        EXPECT_EQ(File_Read(first), "someone else's");
+    }
     EXPECT_EQ(File_Read(first), "someone else's");
+    EXPECT_TRUE(File_Held_Delete(in_use, first.c_str()));
 }
+
+// Copies left by runs that were killed pile up under every number; all of
+// them go, the archive is still used, and names that are not copies stay.
+TEST_F(PakExtractionTest, LeftoverCopiesAreSweptAndTheArchiveIsUsed) {
+    Archive_Make("archived");
+    File_Write("data/things/a.txt", "garbage loose file");
+    for (int n = 0; n < 1000; ++n) {
+        File_Write("data/things/.zbx" + std::to_string(n) + ".a.txt", "partial");
+    }
+    const std::vector<std::string> not_copies = {"data/things/.zbx.a.txt", "data/things/.zbx7a.a.txt",
+                                                 "data/things/.zbx3.a.txt.keep",
+                                                 "data/things/.zbx3.b.txt"};
+    for (const std::string& path : not_copies) {
+        File_Write(path, "keep");
+    }
+    {
+        CKestrunePakExtraction asset("a.pak", "data/things/a.txt");
+        ASSERT_TRUE(asset.Extracted_Get());
+        EXPECT_EQ(File_Read(asset.Path_Get()), "archived");
+    }
+    std::vector<std::string> expected = {"things/a.txt"};
+    for (const std::string& path : not_copies) {
+        expected.push_back(path.substr(5));
+    }
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(Files_Under("data"), expected);
+}
+
+#ifndef _WIN32
+// A copy held by another live process is that process's: the sweep leaves it.
+TEST_F(PakExtractionTest, CopyOfAnotherLiveProcessIsKept) {
+    Archive_Make("archived");
+    const std::string theirs = "data/things/.zbx0.a.txt";
+    int ready[2];
+    int finish[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(finish), 0);
+    const pid_t other = fork();
+    ASSERT_GE(other, 0);
+    if (other == 0) {
+        char byte = File_Create_Held(theirs.c_str()) != nullptr ? 'y' : 'n';
+        (void)!write(ready[1], &byte, 1);
+        (void)!read(finish[0], &byte, 1);
+        _exit(0);
+    }
+    char held = 0;
+    ASSERT_EQ(read(ready[0], &held, 1), 1);
+    ASSERT_EQ(held, 'y');
+    {
+        CKestrunePakExtraction asset("a.pak", "data/things/a.txt");
+        ASSERT_TRUE(asset.Extracted_Get());
+        EXPECT_NE(std::string(asset.Path_Get()), theirs);
+        EXPECT_EQ(File_Read(asset.Path_Get()), "archived");
+        EXPECT_TRUE(Path_Exists(theirs));
+    }
+    EXPECT_TRUE(Path_Exists(theirs));
+    (void)!write(finish[1], "x", 1);
+    int status = 0;
+    waitpid(other, &status, 0);
+    // Once its holder has ended, the copy is a leftover like any other.
+    {
+        CKestrunePakExtraction asset("a.pak", "data/things/a.txt");
+        EXPECT_TRUE(asset.Extracted_Get());
+        EXPECT_STREQ(asset.Path_Get(), theirs.c_str());
+    }
+    EXPECT_FALSE(Path_Exists(theirs));
+    for (int descriptor : {ready[0], ready[1], finish[0], finish[1]}) {
+        close(descriptor);
+    }
+}
+#endif
+
+// A copy that cannot be made beside the asset is made in the temporary folder,
+// so the archive still wins over the loose file, and that copy goes too.
+TEST_F(PakExtractionTest, UnwritableFolderSendsTheCopyToTheTemporaryFolder) {
+    Archive_Make("archived");
+    File_Write("data/things/a.txt", "loose");
+    std::filesystem::create_directories("tmp");
+    const std::string temporary = std::filesystem::absolute("tmp").string();
+    const TemporaryFolderScope scope(temporary);
+    File_Write(temporary + "/.zbx4.a.txt", "left by a killed run");
+    // Every create beside the asset fails as in a read-only folder.
+    Fake().failing_under = "data/";
+    {
+        CKestrunePakExtraction asset("a.pak", "data/things/a.txt");
+        ASSERT_TRUE(asset.Extracted_Get());
+        EXPECT_TRUE(std::filesystem::equivalent(
+            std::filesystem::path(asset.Path_Get()).parent_path(), temporary));
+        EXPECT_EQ(File_Read(asset.Path_Get()), "archived");
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(temporary));
+    EXPECT_EQ(File_Read("data/things/a.txt"), "loose");
+}
+
+#ifdef _WIN32
+// Windows paths may use backslashes; the copy still lands beside the asset.
+TEST_F(PakExtractionTest, BackslashPathIsExtractedBesideTheAsset) {
+    File_Write("data/things/a.txt", "archived");
+    ASSERT_TRUE(Archive_Create("a.pak", {"data\\things\\a.txt"}));
+    std::filesystem::remove("data/things/a.txt");
+    CKestrunePakExtraction asset("a.pak", "data\\things\\a.txt");
+    ASSERT_TRUE(asset.Extracted_Get());
+    EXPECT_EQ(std::filesystem::path(asset.Path_Get()).parent_path(),
+              std::filesystem::path("data\\things"));
+    EXPECT_EQ(File_Read(asset.Path_Get()), "archived");
+}
+#endif
 
 struct NoExtraction {
     const char* label;
@@ -108,8 +227,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, PakNoExtractionTest,
     ::testing::Values(NoExtraction{"no_archive", false, "data/things/a.txt", ""},
                       NoExtraction{"entry_absent", true, "data/things/b.txt", ""},
-                      NoExtraction{"folder_missing", true, "data/elsewhere/a.txt", ""},
-                      NoExtraction{"create_fails", true, "data/things/a.txt", "File_Create_New"}),
+                      NoExtraction{"create_fails", true, "data/things/a.txt", "File_Create_Held"}),
     Case_Label());
 
 TEST_F(PakExtractionTest, EntryPastTheArchiveEndLeavesNothing) {

@@ -216,20 +216,24 @@ TEST_F(TextureTest, ArchiveImageIsRecordedUnderItsOwnPathAndCleanedUp) {
 
     // Found by name the second time, though extracted again.
     EXPECT_EQ(window->Texture_Load("data/textures/t.png", -1), 0);
-    EXPECT_EQ(Fake_Count("File_Delete"), 2);
+    EXPECT_EQ(Fake_Count("File_Held_Delete"), 2);
     EXPECT_EQ(File_Read("data/textures/t.png"), Image_Content(1, 1));
     std::vector<std::string> after = Files_Under(".");
     EXPECT_EQ(after, before);
 }
 
-TEST_F(TextureTest, ArchiveOnlyImageWithoutItsFolderIsMissing) {
+// With no folder to hold the copy beside the asset, it is made in the
+// temporary folder: the archive's image still loads, and nothing is left.
+TEST_F(TextureTest, ArchiveOnlyImageWithoutItsFolderComesThroughTheTemporaryFolder) {
     std::filesystem::create_directories("data/textures");
     File_Write("data/textures/t.png", Image_Content(8, 4));
     ASSERT_TRUE(Archive_Create("data/textures.pak", {"data/textures/t.png"}));
     std::filesystem::remove_all("data/textures");
-    EXPECT_EQ(window->Texture_Load("data/textures/t.png", -1), -1);
-    EXPECT_EQ(Log_Messages().back(),
-              "CKestruneWindow::Texture_Load() :: failed (could not find file [-1][data/textures/t.png])");
+    std::filesystem::create_directories("tmp");
+    const TemporaryFolderScope scope(std::filesystem::absolute("tmp").string());
+    EXPECT_EQ(window->Texture_Load("data/textures/t.png", -1), 0);
+    EXPECT_EQ(Log_Messages().back(), "CKestruneWindow::Texture_Load() :: [0][8x4][data/textures/t.png]");
+    EXPECT_TRUE(std::filesystem::is_empty("tmp"));
 }
 
 }  // namespace

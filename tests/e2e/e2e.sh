@@ -2,7 +2,8 @@
 # End-to-end checks of the real program, each on a virtual X screen of its own
 # (1024x768), driven with xdotool and judged from screenshots.
 # Usage: e2e.sh CASE   Environment: ZERBAVIN (program), DATA_DIR (assets),
-# X_CLOSE (close-request helper), OUT_DIR (where screenshots are kept).
+# X_CLOSE (close-request helper), OUT_DIR (where screenshots are kept),
+# IMPORTER (zerbavin-import, for the import case).
 set -euo pipefail
 
 case_name=$1
@@ -41,6 +42,25 @@ expect_inside() {
         fail "$4: change at ${box[*]} does not hold ${point[*]}"
 }
 
+# Holds each face key in turn and expects the change on screen to hold the
+# projected start-up position of the vertex the key pulls in FACE_FILE.
+expect_keys_pull() {
+    local face_file=$1 pair
+    for pair in "a 42" "z 42" "s 43" "x 43" "c 38" "d 38" "f 10" "v 10" "g 16" "b 16"; do
+        set -- $pair
+        shot "$id" "$out/before_$1.png"
+        hold "$1" 0.7
+        shot "$id" "$out/after_$1.png"
+        expect_inside "$(pixels project "$face_file" "$2")" \
+            "$(pixels box "$out/before_$1.png" "$out/after_$1.png")" 24 "key $1"
+    done
+    for pair in "c 83" "f 58" "g 63"; do
+        set -- $pair
+        expect_inside "$(pixels project "$face_file" "$2")" \
+            "$(pixels box "$out/before_$1.png" "$out/after_$1.png")" 24 "key $1"
+    done
+}
+
 # Starts the program, waits for its first frames and focuses it; sets $id.
 start_running() {
     start_display
@@ -48,25 +68,6 @@ start_running() {
     id=$(main_window)
     focus "$id"
     sleep 1
-}
-
-# Answers the start-up failure box and expects exit code 1.
-expect_resource_failure() {
-    local box=""
-    # The box is a top-level window captioned Zerbavin beside the 640x480 one.
-    for _ in $(seq 100); do
-        box=$(xwininfo -root -tree | awk '/"Zerbavin"/ && !/640x480/ {print $1; exit}')
-        [ -n "$box" ] && break
-        kill -0 "$program_pid" 2>/dev/null || fail "ended before showing the box"
-        sleep 0.1
-    done
-    [ -n "$box" ] || fail "no message box appeared"
-    grep -q 'Could not initialize game resources\.' "$work/stderr" || fail "box text not reported"
-    kill -0 "$program_pid" 2>/dev/null || fail "ended before the box was answered"
-    xdotool windowfocus --sync "$box" 2>/dev/null || true
-    xdotool key --window "$box" Return 2>/dev/null || xdotool key Return
-    wait_exit
-    [ "$code" = 1 ] || fail "exit code $code after the box, expected 1"
 }
 
 case "$case_name" in
@@ -112,20 +113,30 @@ first_frame)
     ;;
 face_keys)
     start_running
-    face_file="$DATA_DIR/models/face.dat"
-    for pair in "a 42" "z 42" "s 43" "x 43" "c 38" "d 38" "f 10" "v 10" "g 16" "b 16"; do
-        set -- $pair
-        shot "$id" "$out/before_$1.png"
-        hold "$1" 0.7
-        shot "$id" "$out/after_$1.png"
-        expect_inside "$(pixels project "$face_file" "$2")" \
-            "$(pixels box "$out/before_$1.png" "$out/after_$1.png")" 24 "key $1"
+    expect_keys_pull "$DATA_DIR/models/face.dat"
+    ;;
+import_round_trip)
+    # The shipped face, exported with its points shuffled and imported back.
+    python3 "$(dirname "$0")/../import/obj_export.py" "$DATA_DIR" "$work/source"
+    "$IMPORTER" "$work/source/head.obj" --landmarks "$work/source/head.lm" -o "$work/imported" \
+        --with-shipped-assets="$DATA_DIR" > "$out/import.txt" 2>&1 || fail "import: $(cat "$out/import.txt")"
+    start_running
+    shot "$id" "$out/shipped.png"
+    stop_program
+    DATA_DIR="$work/imported/data" start_program
+    id=$(main_window)
+    focus "$id"
+    sleep 1
+    shot "$id" "$out/imported.png"
+    # Rounding in the placement may move an edge pixel here and there: at most
+    # 0.5% of the window may differ.
+    differing=$(pixels differ "$out/shipped.png" "$out/imported.png")
+    (( differing <= 1536 )) || fail "first frame differs from the shipped one in $differing pixels"
+    for handle in 42 43 38 83 10 58 16 63; do
+        [ "$(pixels project "$work/imported/data/models/face.dat" $handle)" = \
+          "$(pixels project "$DATA_DIR/models/face.dat" $handle)" ] || fail "vertex $handle moved"
     done
-    for pair in "c 83" "f 58" "g 63"; do
-        set -- $pair
-        expect_inside "$(pixels project "$face_file" "$2")" \
-            "$(pixels box "$out/before_$1.png" "$out/after_$1.png")" 24 "key $1"
-    done
+    expect_keys_pull "$work/imported/data/models/face.dat"
     ;;
 eyes)
     start_running
@@ -195,6 +206,8 @@ missing_face | missing_font | missing_glyphs)
                       [missing_glyphs]=textures/font_list.txt)
     start_program "${files[$case_name]}"
     expect_resource_failure
+    grep -q "^zerbavin: data/${files[$case_name]}: missing\$" "$work/stderr" ||
+        fail "the missing asset is not named"
     ;;
 missing_eye)
     start_running

@@ -66,6 +66,31 @@ main_window() {
     fail "no 640x480 window titled Zerbavin appeared"
 }
 
+# Prints the id of the start-up failure box: a top-level window captioned
+# Zerbavin beside the 640x480 one.
+box_window() {
+    local box
+    for _ in $(seq 100); do
+        box=$(xwininfo -root -tree | awk '/"Zerbavin"/ && !/640x480/ {print $1; exit}')
+        [ -n "$box" ] && { echo "$box"; return 0; }
+        kill -0 "$program_pid" 2>/dev/null || fail "ended before showing the box"
+        sleep 0.1
+    done
+    fail "no message box appeared"
+}
+
+# Answers the start-up failure box and expects exit code 1.
+expect_resource_failure() {
+    local box
+    box=$(box_window)
+    grep -q 'Could not initialize game resources\.' "$work/stderr" || fail "box text not reported"
+    kill -0 "$program_pid" 2>/dev/null || fail "ended before the box was answered"
+    xdotool windowfocus --sync "$box" 2>/dev/null || true
+    xdotool key --window "$box" Return 2>/dev/null || xdotool key Return
+    wait_exit
+    [ "$code" = 1 ] || fail "exit code $code after the box, expected 1"
+}
+
 # Sets $code to the program's exit code, waiting up to 30 seconds. Not to be
 # called in a $(...) subshell: only this shell can collect its child's code.
 wait_exit() {

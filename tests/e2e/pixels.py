@@ -3,6 +3,7 @@
 
   pixels.py count IMAGE X Y W H COLOUR     pixels in the box near COLOUR (yellow, white, dark)
   pixels.py box IMAGE_A IMAGE_B            bounding box "x0 y0 x1 y1" of differing pixels
+  pixels.py differ IMAGE_A IMAGE_B         number of differing pixels
   pixels.py lit IMAGE Y_MAX                bounding box of non-dark pixels above row Y_MAX
   pixels.py project FACE_DAT INDEX         where a face vertex shows in the start-up view
 """
@@ -58,14 +59,20 @@ def bounding(points):
     return "%d %d %d %d" % (min(xs), min(ys), max(xs), max(ys))
 
 
-def box(args):
+def differing(args):
+    """The pixels where two same-sized images differ by more than 24 in a channel."""
     a, b = load(args[0]), load(args[1])
     width, height, _ = a
+    return ((x, y) for y in range(height) for x in range(width)
+            if max(abs(p - q) for p, q in zip(pixel(a, x, y), pixel(b, x, y))) > 24)
 
-    def differs(x, y):
-        return max(abs(p - q) for p, q in zip(pixel(a, x, y), pixel(b, x, y))) > 24
 
-    print(bounding((x, y) for y in range(height) for x in range(width) if differs(x, y)))
+def box(args):
+    print(bounding(differing(args)))
+
+
+def differ(args):
+    print(sum(1 for _ in differing(args)))
 
 
 def lit(args):
@@ -100,7 +107,7 @@ def project(args):
     assert index < points
 
 
-commands = {"count": count, "box": box, "lit": lit, "project": project}
+commands = {"count": count, "box": box, "differ": differ, "lit": lit, "project": project}
 if __name__ == "__main__":
     if len(sys.argv) < 2 or sys.argv[1] not in commands:
         raise SystemExit(__doc__)

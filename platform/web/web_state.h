@@ -1,0 +1,40 @@
+// State of the browser backend, shared by its files and nowhere else.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <string>
+
+#include "platform/platform.h"
+
+struct GLFWwindow;
+
+struct WebState {
+    std::map<std::string, WindowProcedure> classes;  // registered class name -> procedure
+    WindowProcedure procedure = nullptr;              // the one window's procedure
+    bool window_exists = false;
+    GLFWwindow* gl_window = nullptr;                  // carries the WebGL context
+    std::deque<PlatformMessage> queue;                // translated, not yet taken
+    int32_t cursor_count = 0;
+    PlatformPoint mouse;                              // last pointer position in the viewport
+    uint32_t buttons_down = 0;     // by DOM button number: bit 0 left, 1 middle, 2 right
+    uint32_t buttons_pressed = 0;  // pressed since the last query, same bits
+    bool keys_down[256] = {};      // by virtual-key code
+    double last_yield_ms = 0.0;    // when control last went back to the browser
+    bool presented = false;        // a frame was presented since the last empty peek
+};
+
+WebState& Web();
+// The handle the engine sees for the canvas, null while there is none.
+WindowHandle Web_Window_Handle();
+// Calls the window procedure synchronously, as the system does during window calls.
+intptr_t Web_Send(uint32_t message, uintptr_t w_param, intptr_t l_param);
+// Adds a message for the window to the queue.
+void Web_Queue(uint32_t message, uintptr_t w_param, intptr_t l_param);
+// Starts listening to the page's keyboard, pointer and focus events.
+void Web_Events_Listen();
+// Stops listening, when the canvas is given up.
+void Web_Events_Ignore();
+// Gives control back to the browser until its next animation frame.
+void Web_Yield_Frame();
