@@ -10,6 +10,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 revision=${1:-HEAD}
 case_label=first-run
 source "$root/tests/e2e/harness.sh"
+# Ended by a signal, still unmount and remove the root (the EXIT trap).
+trap 'exit 143' TERM INT
 system=$work/system
 stop_hook() {
     mountpoint -q "$system/proc" && umount -l "$system/proc"

@@ -18,6 +18,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 root_dir=$(cd "$here/../.." && pwd)
 reference=$root_dir/docs/screenshot.png
 source "$here/../e2e/harness.sh"
+# Ended by a signal, still unmount and remove the root (the EXIT trap).
+trap 'exit 143' TERM INT
 out=${OUT_DIR:-$work}/$kind
 mkdir -p "$out"
 
