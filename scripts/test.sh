@@ -16,3 +16,4 @@ fi
 if [ -x "$root/scripts/test-web.sh" ]; then
     bash "$root/scripts/test-web.sh"
 fi
+bash "$root/scripts/test-package.sh"

@@ -30,7 +30,12 @@ add_executable(gen_face
 )
 add_executable(gen_eye ${CMAKE_CURRENT_LIST_DIR}/gen_eye/gen_eye.cpp)
 add_executable(gen_font ${CMAKE_CURRENT_LIST_DIR}/gen_font/gen_font.cpp)
-foreach(generator gen_face gen_eye gen_font)
+# The desktop icon, painted from the same head surface as the face texture.
+add_executable(gen_icon
+  ${CMAKE_CURRENT_LIST_DIR}/gen_icon/gen_icon.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/gen_face/head_shape.cpp
+)
+foreach(generator gen_face gen_eye gen_font gen_icon)
   target_link_libraries(${generator} PRIVATE zerbavin_asset_common zerbavin_warnings)
 endforeach()
 target_link_libraries(gen_font PRIVATE Freetype::Freetype)

@@ -23,6 +23,7 @@ struct SdlState {
     SdlState& operator=(const SdlState&) = delete;
 
     bool video_started = false;
+    bool video_failed = false;  // no display could be opened; not tried again
     std::map<std::string, WindowProcedure> classes;  // registered class name -> procedure
     SdlWindowRecord main_window;                      // the backend serves one window
     std::deque<PlatformMessage> queue;                // translated, not yet taken
@@ -37,7 +38,8 @@ struct SdlState {
 };
 
 SdlState& Sdl();
-// Starts SDL's video subsystem once; false when no display can be opened.
+// Starts SDL's video subsystem on a real display, once; false (with the
+// reason on stderr, given once) when none can be opened.
 bool Sdl_Start_Video();
 // The handle the engine sees for an SDL window, and back.
 WindowHandle Sdl_Handle(SDL_Window* window);

@@ -188,6 +188,18 @@ drag)
     wait_exit
     [ "$code" = 27 ] || fail "exit code $code after Escape"
     ;;
+no_display)
+    # No X display and no Wayland socket: the program must not run unseen.
+    prepare_run
+    mkdir -m 700 "$work/runtime"
+    launch env -u DISPLAY -u WAYLAND_DISPLAY -u WAYLAND_SOCKET -u SDL_VIDEODRIVER \
+        XDG_RUNTIME_DIR="$work/runtime" "$ZERBAVIN"
+    wait_exit
+    [ "$code" = 1 ] || fail "exit code $code without a display, expected 1"
+    grep -q 'Could not create window' "$work/stderr" || fail "window failure not reported"
+    [ "$(grep -c 'cannot open a display' "$work/stderr")" = 1 ] || fail "the reason is not given once"
+    [ "$(ls -A "$work/run")" = data ] || fail "left behind: $(ls -A "$work/run")"
+    ;;
 missing_face | missing_font | missing_glyphs)
     start_display
     declare -A files=([missing_face]=models/face.dat [missing_font]=textures/font.png
