@@ -71,7 +71,8 @@ main_window() {
 box_window() {
     local box
     for _ in $(seq 100); do
-        box=$(xwininfo -root -tree | awk '/"Zerbavin"/ && !/640x480/ {print $1; exit}')
+        # A window that vanishes during the walk makes xwininfo fail: look again.
+        box=$(xwininfo -root -tree 2>/dev/null | awk '/"Zerbavin"/ && !/640x480/ {print $1; exit}') || box=""
         [ -n "$box" ] && { echo "$box"; return 0; }
         kill -0 "$program_pid" 2>/dev/null || fail "ended before showing the box"
         sleep 0.1
