@@ -44,10 +44,7 @@ bool CKestruneWindow::Font_List_Load(const char* path) {
     CKestrunePakExtraction asset(kTextureArchive, path);
     std::string text;
     if (!Text_File_Read(asset.Path_Get(), text)) {
-        load_failure = asset.Problem_Describe();
-        if (load_failure.empty()) {
-            load_failure = "could not be read";
-        }
+        load_failure = asset.Problem_Describe("could not be read");
         Log_Write(g_log_file, kLogFailure, true,
                   "CKestruneWindow::Font_List_Load() :: failed (could not find file [%s])", path);
         return false;

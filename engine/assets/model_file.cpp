@@ -185,10 +185,7 @@ bool CKestruneModel::File_Load(const char* path) {
             read = false;
         }
     } else {
-        load_failure = asset.Problem_Describe();
-        if (load_failure.empty()) {
-            load_failure = "could not be read";
-        }
+        load_failure = asset.Problem_Describe("could not be read");
     }
     if (!read) {
         Log_Write(g_log_file, kLogFailure, true, "CKestruneModel::File_Load() :: failed [%s]", path);

@@ -126,7 +126,7 @@ void CKestrunePakExtraction::Temporary_Delete() {
     }
 }
 
-std::string CKestrunePakExtraction::Problem_Describe() const {
+std::string CKestrunePakExtraction::Problem_Describe(const char* otherwise) const {
     const std::string path = Path_Get();
     const std::string unextracted =
         in_archive && temporary_path.empty()
@@ -145,5 +145,5 @@ std::string CKestrunePakExtraction::Problem_Describe() const {
         return std::string(reason != 0 ? std::strerror(reason) : "cannot be opened") + unextracted;
     }
     std::fclose(file);
-    return "";
+    return otherwise;
 }

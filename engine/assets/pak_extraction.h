@@ -25,9 +25,9 @@ public:
     // Deletes the extracted copy now rather than at destruction.
     void Temporary_Delete();
     // Why the file of Path_Get cannot serve, in a few words ("missing", "not a
-    // regular file", the system's reason it cannot be opened...); empty when
-    // it can be opened for reading.
-    std::string Problem_Describe() const;
+    // regular file", the system's reason it cannot be opened...); `otherwise`
+    // when it can be opened for reading, so the fault lies in what it holds.
+    std::string Problem_Describe(const char* otherwise) const;
 
 private:
     std::string asset_path;

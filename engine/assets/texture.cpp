@@ -78,7 +78,7 @@ int32_t CKestruneWindow::Texture_Load(const char* path, int32_t index) {
     }
     const CKestrunePakExtraction asset(kTextureArchive, path);
     if (!File_Exists(asset.Path_Get())) {
-        load_failure = asset.Problem_Describe();
+        load_failure = asset.Problem_Describe("could not be read");
         Log_Write(g_log_file, kLogFailure, true,
                   "CKestruneWindow::Texture_Load() :: failed (could not find file [%i][%s])", index,
                   path);
@@ -131,10 +131,7 @@ int32_t CKestruneWindow::Texture_Load(const char* path, int32_t index) {
     } else {
         texture_slots[index] = std::move(copy[index]);
     }
-    load_failure = asset.Problem_Describe();
-    if (load_failure.empty()) {
-        load_failure = "refused as malformed (not a decodable image)";
-    }
+    load_failure = asset.Problem_Describe("refused as malformed (not a decodable image)");
     Log_Write(g_log_file, kLogFailure, true,
               "CKestruneWindow::Texture_Load() :: failed (could not load texture [%i][%s])", index,
               path);
