@@ -36,7 +36,7 @@ cleanup() {
 }
 trap cleanup EXIT
 exec 7<> "$work/display"
-Xvfb -displayfd 7 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+Xvfb -displayfd 7 -screen 0 1024x768x24 -nolisten tcp -noreset >/dev/null 2>&1 &
 xvfb_pid=$!
 number=""
 for _ in $(seq 100); do

@@ -12,7 +12,7 @@ random_kills=${1:-150}
 extraction_kills=${2:-50}
 
 work=$(mktemp -d)
-Xvfb -displayfd 7 -screen 0 1024x768x24 -nolisten tcp 7> "$work/display" >/dev/null 2>&1 &
+Xvfb -displayfd 7 -screen 0 1024x768x24 -nolisten tcp -noreset 7> "$work/display" >/dev/null 2>&1 &
 xvfb=$!
 trap 'kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done

@@ -23,7 +23,7 @@ fail() {
 
 start_display() {
     exec 7<> "$work/display"
-    Xvfb -displayfd 7 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+    Xvfb -displayfd 7 -screen 0 1024x768x24 -nolisten tcp -noreset >/dev/null 2>&1 &
     xvfb_pid=$!
     local number=""
     for _ in $(seq 100); do
