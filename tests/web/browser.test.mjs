@@ -11,7 +11,7 @@ import {fileURLToPath} from 'node:url';
 
 import puppeteer from 'puppeteer-core';
 
-import {serve} from './static_server.mjs';
+import {serve} from '../../scripts/web_server.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const root = path.resolve(here, '../..');
@@ -32,7 +32,7 @@ let server;
 let noFaceServer;
 
 before(async () => {
-    server = await serve(process.env.WEB_BUILD ?? path.join(root, 'build-web'));
+    server = await serve(process.env.WEB_BUILD ?? path.join(root, 'build-web/site'));
     noFaceServer = await serve(process.env.WEB_NO_FACE ?? path.join(root, 'build-web/no-face'));
     browser = await puppeteer.launch({
         executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium',

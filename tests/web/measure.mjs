@@ -7,10 +7,10 @@ import {fileURLToPath} from 'node:url';
 
 import puppeteer from 'puppeteer-core';
 
-import {serve} from './static_server.mjs';
+import {serve} from '../../scripts/web_server.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
-const build = path.resolve(process.argv[2] ?? path.join(root, 'build-web'));
+const build = path.resolve(process.argv[2] ?? path.join(root, 'build-web/site'));
 const seconds = Number(process.argv[3] ?? 10);
 
 const server = await serve(build);
