@@ -74,13 +74,13 @@ async function open(url = server.url) {
 }
 
 async function framesPresented(page) {
-    return page.evaluate(() => Module.framesPresented ?? 0);
+    return page.evaluate(() => window.Module?.framesPresented ?? 0);
 }
 
 // Waits until the program has presented `count` more frames.
 async function frames(page, count = 3) {
     const start = await framesPresented(page);
-    await page.waitForFunction(n => (Module.framesPresented ?? 0) >= n, {timeout: 30000},
+    await page.waitForFunction(n => (window.Module?.framesPresented ?? 0) >= n, {timeout: 30000},
                                start + count);
 }
 

@@ -33,7 +33,7 @@ try {
         }).observe({type: 'longtask', buffered: true});
     });
     await page.goto(server.url);
-    await page.waitForFunction(() => (Module.framesPresented ?? 0) >= 1, {timeout: 60000});
+    await page.waitForFunction(() => (window.Module?.framesPresented ?? 0) >= 1, {timeout: 60000});
     const first = await page.evaluate(() => Module.firstFrameTime);
     const start = await page.evaluate(() => [Module.framesPresented, performance.now()]);
     await new Promise(resolve => setTimeout(resolve, seconds * 1000));
