@@ -310,7 +310,10 @@ async function centre(page, selector) {
     });
 }
 
-for (const [name, viewport] of [['phone', kPhone], ['desktop', kDesktop]]) {
+const kNarrowPhone = {width: 360, height: 640, deviceScaleFactor: 2, isMobile: true, hasTouch: true};
+
+for (const [name, viewport] of [['phone', kPhone], ['narrow phone', kNarrowPhone],
+                                ['desktop', kDesktop]]) {
     test(`${name}: nothing overflows and the drawing buffer has the device's pixels`, async () => {
         const run = await running(server.url, viewport);
         const layout = await run.page.evaluate(() => {
@@ -325,7 +328,7 @@ for (const [name, viewport] of [['phone', kPhone], ['desktop', kDesktop]]) {
                     css: [box.width, box.height], buffer: [canvas.width, canvas.height],
                     ratio: devicePixelRatio};
         });
-        await run.page.screenshot({path: path.join(outDir, `layout_${name}.png`), fullPage: true});
+        await run.page.screenshot({path: path.join(outDir, `layout_${name.replace(' ', '_')}.png`), fullPage: true});
         assert.equal(layout.scroll, layout.width, 'the page scrolls sideways');
         assert.deepEqual(layout.outside, [], 'elements reach past the edges');
         assert.ok(Math.abs(layout.css[0] / layout.css[1] - 4 / 3) < 0.01, `not 4:3: ${layout.css}`);
