@@ -1,8 +1,8 @@
 // Measures the browser build in headless Chromium: first paint and first frame
 // after navigation, the longest main-thread task after the first paint (from a
 // trace), frames per second, the main thread's share of a core while the page is
-// visible but the toy unfocused (from Chrome's performance metrics), and the bytes
-// the server sent (compressed) against the page's size.
+// visible but the toy unfocused (from Chrome's performance metrics), the bytes
+// the server sent (compressed) against the page's size, and console warnings.
 //   node tests/web/measure.mjs [SITE_DIR] [SECONDS]
 import path from 'node:path';
 import {fileURLToPath} from 'node:url';
@@ -22,7 +22,8 @@ function mainThreadTasks(trace) {
     const paint = events.find(e => e.name === 'firstPaint');
     const main = e => e.pid === paint.pid && e.tid === paint.tid;
     const tasks = events.filter(e => e.name === 'ThreadControllerImpl::RunTask' && e.ph === 'X' && main(e));
-    return {tasks: tasks.map(e => ({start: e.ts / 1000, duration: e.dur / 1000})),
+    return {tasks: tasks.map(e => ({start: e.ts / 1000, duration: e.dur / 1000,
+                                    cpu: (e.tdur ?? e.dur) / 1000})),
             firstPaint: paint.ts / 1000};
 }
 
@@ -35,6 +36,14 @@ const browser = await puppeteer.launch({
            '--no-first-run', '--disable-quic'],
 });
 try {
+    // A fresh browser's first navigation also starts its renderer: one load first,
+    // as a visitor's browser that already runs (the page is not cached: it is
+    // served with no-cache and fetched again).
+    const warmUp = await browser.newPage();
+    await warmUp.goto(server.url);
+    await warmUp.waitForFunction(() => performance.getEntriesByType('paint').length > 0);
+    await warmUp.close();
+
     const page = await browser.newPage();
     await page.setViewport({width: 800, height: 700});
     const warnings = [];
@@ -48,7 +57,6 @@ try {
     await new Promise(resolve => setTimeout(resolve, seconds * 1000));
     const end = await page.evaluate(() => [Module.framesPresented, performance.now()]);
     const trace = await page.tracing.stop();
-    if (process.env.TRACE_FILE) (await import("node:fs")).writeFileSync(process.env.TRACE_FILE, trace);
     const {tasks, firstPaint} = mainThreadTasks(trace);
     const timing = await page.evaluate(() => {
         const paint = performance.getEntriesByType('paint').find(p => p.name === 'first-paint');
@@ -61,6 +69,8 @@ try {
     const afterPaint = tasks.filter(t => t.start >= firstPaint);
     const beforePaint = tasks.filter(t => t.start < firstPaint);
     const longest = afterPaint.reduce((most, t) => Math.max(most, t.duration), 0);
+    // On a busy machine a task waits for a core as well: its own processor time tells.
+    const longestCpu = afterPaint.reduce((most, t) => Math.max(most, t.cpu), 0);
     const fps = (end[0] - start[0]) / ((end[1] - start[1]) / 1000);
 
     // Visible but unfocused: the toy is inactive and presents nothing.
@@ -77,6 +87,7 @@ try {
     console.log(`first paint ${timing.firstPaint.toFixed(0)} ms after navigation; first frame ` +
                 `${timing.firstFrame.toFixed(0)} ms`);
     console.log(`longest main-thread task after the first paint ${longest.toFixed(0)} ms ` +
+                `(most processor time in one: ${longestCpu.toFixed(0)} ms) ` +
                 `(${afterPaint.length} tasks); before it ${beforePaint.length} tasks, longest ` +
                 `${beforePaint.reduce((most, t) => Math.max(most, t.duration), 0).toFixed(0)} ms`);
     console.log(`${fps.toFixed(1)} frames/s over ${seconds} s`);
