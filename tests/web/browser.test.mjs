@@ -523,3 +523,22 @@ test('the browser keeps its own keys; the page takes only the toy\'s and the scr
                     'Tab did not move the focus on');
     await finish(run);
 });
+
+test('full screen enlarges the sharp picture; Escape there leaves full screen, not the toy', async () => {
+    const run = await running(server.url, {width: 1024, height: 768});
+    await clickToFocus(run.page);
+    await run.page.click('#fullscreen');
+    await run.page.waitForFunction(() => document.fullscreenElement?.id === 'toy');
+    await frames(run.page, 3);
+    const buffer = await run.page.$eval('#canvas', c => [c.width, c.getBoundingClientRect().width]);
+    assert.ok(buffer[0] > 640 && buffer[0] === Math.round(buffer[1]), `buffer ${buffer}`);
+    await run.page.focus('#canvas');
+    await run.page.keyboard.press('Escape');
+    await frames(run.page, 5);
+    assert.equal(await run.page.$('#status[data-exit-code]'), null, 'Escape in full screen ended the toy');
+    await run.page.evaluate(() => document.exitFullscreen());
+    await run.page.waitForFunction(() => !document.fullscreenElement);
+    await run.page.keyboard.press('Escape');
+    assert.equal((await exitCode(run.page)).code, '27');
+    await finish(run);
+});
