@@ -6,7 +6,8 @@
 // models/face.dat), OUT_DIR (where screenshots are kept).
 import assert from 'node:assert/strict';
 import {execFileSync} from 'node:child_process';
-import {mkdirSync} from 'node:fs';
+import {mkdirSync, mkdtempSync, readdirSync, rmSync, symlinkSync} from 'node:fs';
+import {tmpdir} from 'node:os';
 import path from 'node:path';
 import {after, before, test} from 'node:test';
 import {fileURLToPath} from 'node:url';
@@ -441,25 +442,30 @@ const kFailures = [
     })}, /WebGL/],
 ];
 
+// The built page less one file (and its gzipped copy): links to all the others.
+function siteWithout(missing) {
+    const site = path.resolve(process.env.WEB_BUILD ?? path.join(root, 'build-web/site'));
+    const copy = mkdtempSync(path.join(tmpdir(), 'zerbavin-site-'));
+    for (const name of readdirSync(site)) {
+        if (name !== missing && name !== `${missing}.gz`) symlinkSync(path.join(site, name), path.join(copy, name));
+    }
+    return copy;
+}
+
 for (const [what, how, message] of kFailures) {
     test(`a failure is said in plain words: ${what}`, async () => {
-        const prepare = async page => {
-            if (how.missing) {
-                await page.setRequestInterception(true);
-                page.on('request', request => {
-                    if (new URL(request.url()).pathname === `/${how.missing}`) {
-                        request.respond({status: 404, contentType: 'text/plain', body: 'Not Found'});
-                    } else {
-                        request.continue();
-                    }
-                });
-            }
-            if (how.prepare) await how.prepare(page);
-        };
-        const run = await open(how.url ?? server.url, undefined, prepare);
-        await run.page.waitForFunction(re => new RegExp(re).test(document.getElementById('status').textContent),
-                                       {timeout: 5000}, message.source);
-        await run.page.close();
+        const copy = how.missing ? siteWithout(how.missing) : null;
+        const partial = copy ? await serve(copy) : null;
+        try {
+            const run = await open(how.url ?? partial?.url ?? server.url, undefined, how.prepare);
+            await run.page.waitForFunction(
+                re => new RegExp(re).test(document.getElementById('status').textContent),
+                {timeout: 5000}, message.source);
+            await run.page.close();
+        } finally {
+            partial?.close();
+            if (copy) rmSync(copy, {recursive: true});
+        }
     });
 }
 
