@@ -8,7 +8,10 @@
 
 namespace {
 
+constexpr uint32_t kSysKeyDown = 0x0104;
+constexpr uint32_t kSysKeyUp = 0x0105;
 constexpr uintptr_t kScClose = 0xF060;
+constexpr int32_t kVkF10 = 121;
 constexpr char kCanvas[] = "#canvas";
 // Longest wait for a page event while the program presents nothing (inactive or
 // hidden): it still turns its loop a few times a second, at almost no cost.
@@ -23,7 +26,8 @@ EM_JS(void, Web_Canvas_Focus, (), {
 });
 
 // Counts the frame (the page can tell when the first one came and how many
-// followed; it hears of the first) and resolves at the browser's next animation frame, which paints it.
+// followed; it hears of the first) and resolves at the browser's next animation
+// frame, which paints it.
 EM_ASYNC_JS(void, Web_Await_Frame, (), {
     if (!Module["framesPresented"]) {
         Module["firstFrameTime"] = performance.now();
@@ -80,7 +84,12 @@ EM_BOOL On_Key(int event_type, const EmscriptenKeyboardEvent* event, void*) {
     if (event->repeat != 0 || !down) {
         l_param |= static_cast<intptr_t>(1) << 30;
     }
-    Web_Queue(down ? WM_KEYDOWN_ : WM_KEYUP_, static_cast<uintptr_t>(virtual_key), l_param);
+    // As on Windows, F10 is a system key (Alt and keys with Alt held stay the browser's).
+    uint32_t message = down ? WM_KEYDOWN_ : WM_KEYUP_;
+    if (virtual_key == kVkF10) {
+        message = down ? kSysKeyDown : kSysKeyUp;
+    }
+    Web_Queue(message, static_cast<uintptr_t>(virtual_key), l_param);
     // The toy's keys and the scrolling ones are kept from the browser; F5, F12,
     // Tab and the rest keep their meaning there.
     return Web_Key_Taken(virtual_key) ? EM_TRUE : EM_FALSE;
