@@ -176,6 +176,20 @@ void Web_Events_Listen() {
     emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, On_Focus);
     emscripten_set_blur_callback(kCanvas, nullptr, EM_FALSE, On_Canvas_Blur);
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, On_Visibility);
+    if (Web().close_requested) {
+        Web_Queue(WM_CLOSE_, 0, 0);
+    }
+}
+
+// The page asks the program to end, as closing its window would (exit code 0):
+// the page starts it again afterwards, with other files.
+// Before the window exists, the request waits for it.
+extern "C" EMSCRIPTEN_KEEPALIVE void Web_Close_Request() {
+    WebState& state = Web();
+    state.close_requested = true;
+    if (Web_Window_Handle() != nullptr) {
+        Web_Queue(WM_CLOSE_, 0, 0);
+    }
 }
 
 void Web_Events_Ignore() {

@@ -548,3 +548,32 @@ test('full screen enlarges the sharp picture; Escape there leaves full screen, n
     assert.equal((await exitCode(run.page)).code, '27');
     await finish(run);
 });
+
+test('starting the toy again while it runs ends it first and gives the new one other files', async () => {
+    const run = await running();
+    const before = await shot(run.page, 'restart_before');
+    // A plain green face texture, written over the shipped one.
+    await run.page.evaluate(async () => {
+        const canvas = document.createElement('canvas');
+        canvas.width = canvas.height = 64;
+        const context = canvas.getContext('2d');
+        context.fillStyle = '#00ff00';
+        context.fillRect(0, 0, 64, 64);
+        const png = await new Promise(resolve => canvas.toBlob(resolve, 'image/png'));
+        window.ends = [];
+        zerbavinPage.onEnd.push(code => window.ends.push(code));
+        await zerbavinStart({files: {'data/textures/face.png': new Uint8Array(await png.arrayBuffer())}});
+    });
+    assert.deepEqual(await run.page.evaluate(() => window.ends), [0], 'the running toy did not end with 0');
+    await frames(run.page, 3);
+    const after = await shot(run.page, 'restart_after');
+    assert.notEqual(pixels('box', before, after), 'none', 'the new face texture is not drawn');
+    // A cheek, lit: green now, skin-coloured (red above green) before.
+    const cheek = file => numbers(execFileSync('convert', [file, '-crop', '10x10+296+250', '+repage',
+        '-format', '%[fx:mean.r] %[fx:mean.g]', 'info:']).toString().trim());
+    const [red, green] = cheek(after);
+    const [redBefore, greenBefore] = cheek(before);
+    assert.ok(redBefore > greenBefore, `the cheek was not skin-coloured: ${redBefore} ${greenBefore}`);
+    assert.ok(green > red, `the cheek is not green: ${red} ${green}`);
+    await finish(run);
+});
