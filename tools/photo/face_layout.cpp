@@ -40,8 +40,9 @@ constexpr FaceLandmarks kLandmarks = {{
 }};
 
 constexpr std::array<FacePoint, 21> kBorder = {{
-    // Forehead arc, up to a little below the hairline (y = 8.7).
-    {5.3, 6.3}, {2.9, 7.3}, {0.0, 7.6}, {-2.9, 7.3}, {-5.3, 6.3},
+    // Forehead arc along the hairline, so the photo's hair or forehead meets
+    // the shipped hair.
+    {5.3, 7.6}, {2.9, 8.4}, {0.0, 8.7}, {-2.9, 8.4}, {-5.3, 7.6},
     // A frame just outside the texture.
     {7.3, 10.8}, {3.6, 10.8}, {0.0, 10.8}, {-3.6, 10.8}, {-7.3, 10.8},
     {7.3, 5.4}, {-7.3, 5.4}, {7.3, 0.0}, {-7.3, 0.0}, {7.3, -5.4}, {-7.3, -5.4},

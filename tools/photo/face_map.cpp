@@ -193,30 +193,30 @@ void Tone_Apply(const RgbaView& image, Rgb shipped_skin, Rgb photo_skin, RgbaPix
     }
 }
 
-// Mean colour of the middle of each eye's brightness range: darker than the
-// white of the eye, lighter than the pupil and lashes.
+// Mean colour of the middle of each eye, where a frontal gaze shows the
+// iris: within a fifth of the eye's width of its centre, without the darkest
+// pixels (pupil, lashes) and the brightest (white of the eye, highlights).
 bool Iris_Measure(const RgbaView& photo, const FaceLandmarks& points, Rgb& iris) {
     std::vector<std::pair<double, Rgb>> samples;
-    for (int first : {36, 42}) {
+    for (bool photo_left : {true, false}) {
+        const int first = photo_left ? 36 : 42;
         std::array<FacePoint, 6> eye{};
         for (int k = 0; k < 6; ++k) eye[k] = points[first + k];
-        double x_low = eye[0].x, x_high = eye[0].x, y_low = eye[0].y, y_high = eye[0].y;
-        for (const FacePoint& p : eye) {
-            x_low = std::min(x_low, p.x);
-            x_high = std::max(x_high, p.x);
-            y_low = std::min(y_low, p.y);
-            y_high = std::max(y_high, p.y);
-        }
-        for (int y = std::max(0, static_cast<int>(y_low)); y <= std::min(photo.height - 1, static_cast<int>(y_high)); ++y)
-            for (int x = std::max(0, static_cast<int>(x_low)); x <= std::min(photo.width - 1, static_cast<int>(x_high)); ++x) {
-                if (Polygon_Depth(eye, {x + 0.5, y + 0.5}) <= 0.0) continue;
+        const FacePoint centre = Face_Eye_Centre(points, photo_left);
+        const double radius = 0.2 * std::hypot(eye[3].x - eye[0].x, eye[3].y - eye[0].y);
+        for (int y = std::max(0, static_cast<int>(centre.y - radius));
+             y <= std::min(photo.height - 1, static_cast<int>(centre.y + radius)); ++y)
+            for (int x = std::max(0, static_cast<int>(centre.x - radius));
+                 x <= std::min(photo.width - 1, static_cast<int>(centre.x + radius)); ++x) {
+                const FacePoint p = {x + 0.5, y + 0.5};
+                if (std::hypot(p.x - centre.x, p.y - centre.y) > radius || Polygon_Depth(eye, p) <= 0.0) continue;
                 const Rgb c = Pixel(photo.pixels + (static_cast<size_t>(y) * photo.width + x) * 4);
                 samples.push_back({Luma(c), c});
             }
     }
     if (samples.size() < 8) return false;
     std::sort(samples.begin(), samples.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    const size_t from = samples.size() / 10, to = samples.size() * 45 / 100;
+    const size_t from = samples.size() * 3 / 10, to = samples.size() * 8 / 10;
     Rgb sum;
     for (size_t i = from; i < to; ++i) {
         sum.r += samples[i].second.r;
