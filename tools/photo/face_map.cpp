@@ -349,12 +349,27 @@ bool Face_Landmarks_From_Five(const FaceFivePoints& five, FaceLandmarks& points,
     const double scale = std::hypot(to[1].x - to[0].x, to[1].y - to[0].y);
     for (int i = 0; i < 5; ++i) {
         const FacePoint p = Affine_Apply(map, from[i]);
-        if (std::hypot(p.x - to[i].x, p.y - to[i].y) > 0.35 * scale) {
+        if (std::hypot(p.x - to[i].x, p.y - to[i].y) > 0.6 * scale) {
             why = "the five points do not fit a frontal face's layout (check their order)";
             return false;
         }
     }
     for (int i = 0; i < kFaceLandmarkCount; ++i) points[i] = Affine_Apply(map, flipped[i]);
+    // The fit spreads what the five points disagree on; each feature then
+    // moves to its own given point: the eyes, the nose and the mouth whole.
+    struct Group {
+        int first, count;
+        FacePoint offset;
+    };
+    const FacePoint mouth_offset = {0.5 * (to[3].x - points[48].x + to[4].x - points[54].x),
+                                    0.5 * (to[3].y - points[48].y + to[4].y - points[54].y)};
+    const FacePoint left_eye = Face_Eye_Centre(points, true), right_eye = Face_Eye_Centre(points, false);
+    const Group groups[] = {{36, 6, {to[0].x - left_eye.x, to[0].y - left_eye.y}},
+                            {42, 6, {to[1].x - right_eye.x, to[1].y - right_eye.y}},
+                            {27, 9, {to[2].x - points[30].x, to[2].y - points[30].y}},
+                            {48, 20, mouth_offset}};
+    for (const Group& g : groups)
+        for (int i = g.first; i < g.first + g.count; ++i) points[i] = {points[i].x + g.offset.x, points[i].y + g.offset.y};
     return true;
 }
 

@@ -96,7 +96,8 @@ FacePoint Face_Eye_Centre(const FaceLandmarks& points, bool photo_left);
 bool Face_Pose_Check(const FaceLandmarks& points, std::string& why);
 
 // A full landmark set from the five hand-given points: the shipped layout
-// fitted to them by least squares (an affine map).
+// fitted to them by least squares (an affine map), then each eye, the nose
+// and the mouth moved onto its given point.
 bool Face_Landmarks_From_Five(const FaceFivePoints& five, FaceLandmarks& points, std::string& why);
 
 // The mapping itself. False, with the reason in `why`, on inconsistent
