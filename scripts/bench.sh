@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the benchmarks (Release, build-bench/), runs each one and prints the
-# ratio ours / yardstick against its target.
+# ratio ours / yardstick against its target, then zerbavin-photo's time for a
+# 12-megapixel photo (scripts/bench-photo.sh).
 # Usage: scripts/bench.sh [extra Google Benchmark flags...]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -18,7 +19,8 @@ flags=(--benchmark_repetitions=10 --benchmark_enable_random_interleaving=true
 xvfb-run -a -s "-screen 0 1024x768x24" \
   "$build/bench/bench_draw" "${flags[@]}" --benchmark_out="$build/bench_draw.json"
 
-python3 - "$build/bench_assets.json" "$build/bench_draw.json" <<'PY'
+status=0
+python3 - "$build/bench_assets.json" "$build/bench_draw.json" <<'PY' || status=1
 import json, sys
 
 medians = {}
@@ -59,3 +61,10 @@ for name in ("BM_Face_Model_Draw", "BM_Scene_Frame"):
         print(f"{name}: {medians[name]['frames_per_s']:.0f} frames/s")
 sys.exit(1 if missed else 0)
 PY
+
+# zerbavin-photo's time from a 12-megapixel photo to its folder, where dlib is
+# installed (the tool is built only then).
+if [ -d /usr/include/dlib ]; then
+    "$root/scripts/bench-photo.sh" "$build" || status=1
+fi
+exit $status
