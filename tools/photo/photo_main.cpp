@@ -164,10 +164,14 @@ bool Landmarks_Find(const Options& o, const RgbaPixels& photo, double scale, Fac
     return true;
 }
 
+// zlib's default level: a third of the time of the smallest files, which
+// matters in a run the user waits for, for files about a tenth larger.
+constexpr int kPngLevel = 6;
+
 bool Texture_Write(const std::string& path, const RgbaPixels& pixels, std::string& why) {
     RgbaImage image(pixels.width, pixels.height);
     image.pixels = pixels.pixels;
-    return Png_Write(path, image, why);
+    return Png_Write(path, image, why, kPngLevel);
 }
 
 bool Assets_Write(const std::string& data, const FaceMapResult& result, OutputStage& stage, std::string& why) {
