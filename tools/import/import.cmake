@@ -10,6 +10,10 @@ endif()
 add_executable(zerbavin-import
   ${CMAKE_CURRENT_LIST_DIR}/import_main.cpp
   ${CMAKE_CURRENT_LIST_DIR}/scene_read.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/obj_vertices.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/point_weld.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/mesh_check.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/eye_sides.cpp
   ${CMAKE_CURRENT_LIST_DIR}/landmarks.cpp
   ${CMAKE_CURRENT_LIST_DIR}/landmark_guess.cpp
   ${CMAKE_CURRENT_LIST_DIR}/placement.cpp
