@@ -131,6 +131,10 @@ std::string Landmarks_Turned(const std::string& text, const Turn& turn) {
     return out;
 }
 
+std::string Text_Replaced(std::string text, const std::string& from, const std::string& to) {
+    return text.replace(text.find(from), from.size(), to);
+}
+
 // The landmarks with the eye lines' names exchanged.
 std::string Eyes_Swapped(std::string text) {
     const size_t left = text.find("eye_left"), right = text.find("eye_right");
@@ -596,6 +600,13 @@ INSTANTIATE_TEST_SUITE_P(
                  .message = "head.ply: vertex 1 at (0, -1e+30, 0) has a coordinate beyond 1e6"},
         BadInput{.label = "OnlyZeroAreaTriangles", .head = Head::Line, .landmarks = kLandmarks,
                  .message = "head.obj: all 3 triangles have zero area"},
+        BadInput{.label = "EyesAlmostTogether",
+                 // 2e-9 apart: the head would be placed at 2.6e9 times its size
+                 .landmarks = Text_Replaced(Grid_Landmarks("eye_left", "eye_left 1e-9 1.5 -1"),
+                                            "eye_right -2 ", "eye_right -1e-9 "),
+                 .message = "head.obj: the landmarks' placement puts the point at (-4.5, -4.5, 0) "
+                            "at (",
+                 .vertex3 = ""},
         BadInput{.label = "EyesSwapped", .landmarks = Eyes_Swapped(kLandmarks),
                  .message = "head.lm: eye_left lies on the head's right and eye_right on its left"}),
     Case_Label());

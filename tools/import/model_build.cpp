@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <limits>
 
+#include "tools/import/mesh_check.h"
+
 bool Model_Limits_Check(const std::string& path, const HeadMesh& mesh, std::string& error) {
     // Counts are read as signed 32-bit numbers.
     constexpr size_t kCountMax = static_cast<size_t>(std::numeric_limits<int32_t>::max());
@@ -60,6 +62,12 @@ bool Model_Build(const std::string& path, const HeadMesh& mesh,
     model.points.resize(mesh.points.size());
     for (size_t old = 0; old < mesh.points.size(); ++old) {
         const Vec3 p = Placement_Apply(placement, mesh.points[old]);
+        if (!Coordinate_Fault(p).empty()) {
+            error = path + ": the landmarks' placement puts the point at " +
+                    Position_Text(mesh.points[old]) + " at " + Position_Text(p) +
+                    ", beyond 1e6 (are the eye centres far too close together?)";
+            return false;
+        }
         model.points[new_of_old[old]] = ModelPoint{p.x, p.y, p.z};
     }
     model.triangles.reserve(mesh.triangles.size());

@@ -98,6 +98,7 @@ void PointWeld::Grid_Build(const std::vector<Vec3>& points) {
     for (const Vec3& p : points) {
         largest = std::max(largest, Length(p));
     }
+    largest_ = largest;
     cell_ = kRelativeTolerance * std::max(1.0, largest);
     grid_.clear();
     grid_.reserve(points.size());
@@ -116,17 +117,20 @@ int PointWeld::Find_Near(Vec3 p, const std::vector<Vec3>& points) {
         Grid_Build(points);
     }
     const double tolerance = Tolerance(p);
-    if (!(tolerance <= cell_)) {
+    if (!(Length(p) - tolerance <= largest_)) {
         return -1;  // farther out than every point, or not a number
     }
+    // Cells are as wide as the tolerance of the farthest point; a query a
+    // little beyond it looks one cell further.
+    const auto reach = static_cast<int64_t>(std::ceil(tolerance / cell_));
     const auto cx = static_cast<int64_t>(std::floor(p.x / cell_));
     const auto cy = static_cast<int64_t>(std::floor(p.y / cell_));
     const auto cz = static_cast<int64_t>(std::floor(p.z / cell_));
     int best = -1;
     double best_distance = std::numeric_limits<double>::infinity();
-    for (int64_t dx = -1; dx <= 1; ++dx) {
-        for (int64_t dy = -1; dy <= 1; ++dy) {
-            for (int64_t dz = -1; dz <= 1; ++dz) {
+    for (int64_t dx = -reach; dx <= reach; ++dx) {
+        for (int64_t dy = -reach; dy <= reach; ++dy) {
+            for (int64_t dz = -reach; dz <= reach; ++dz) {
                 const uint64_t hash = Cell_Hash(cx + dx, cy + dy, cz + dz);
                 auto it = std::lower_bound(grid_.begin(), grid_.end(), std::pair{hash, -1});
                 for (; it != grid_.end() && it->first == hash; ++it) {

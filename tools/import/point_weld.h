@@ -46,7 +46,8 @@ private:
     std::vector<Slot> slots_;
     size_t count_ = 0;
     // Points sorted by the hash of their grid cell, built on the first
-    // Find_Near; cells are as wide as the largest tolerance.
+    // Find_Near; cells are as wide as the farthest point's tolerance.
     std::vector<std::pair<uint64_t, int>> grid_;
     double cell_ = 0.0;
+    double largest_ = 0.0;  // the farthest point's distance from the origin
 };
