@@ -1,17 +1,49 @@
 #!/usr/bin/env python3
 """Writes a UV sphere of radius 1 looking along +z as OBJ, with a landmarks
-file for zerbavin-import, to time imports of dense meshes.
-Usage: sphere_obj.py OUT_DIR [SLICES]   (1146 slices: 655,514 points)"""
+file for zerbavin-import, to time imports of dense meshes; with a texture
+side, also a material whose image is a SIDE x SIDE PNG, to measure the memory
+large textures take.
+Usage: sphere_obj.py OUT_DIR [SLICES [TEXTURE_SIDE]]   (1146 slices: 655,514 points)"""
 import math
 import os
+import struct
 import sys
+import zlib
 
 out = sys.argv[1]
 slices = int(sys.argv[2]) if len(sys.argv) > 2 else 1146
+texture_side = int(sys.argv[3]) if len(sys.argv) > 3 else 0
 stacks = slices // 2
 os.makedirs(out, exist_ok=True)
+
+
+def png_write(path, side):
+    """An RGB PNG written a row at a time: smooth bands with a fine pattern."""
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", side, side, 8, 2, 0, 0, 0)))
+        packer = zlib.compressobj(1)
+        pattern = bytes((x * 7) & 255 for x in range(3 * side))
+        pending = b""
+        for y in range(side):
+            pending += packer.compress(b"\0" + pattern)
+            if len(pending) > 1 << 20:
+                f.write(chunk(b"IDAT", pending))
+                pending = b""
+            if y % 256 == 0:
+                pattern = pattern[3:] + pattern[:3]
+        pending += packer.flush()
+        f.write(chunk(b"IDAT", pending) + chunk(b"IEND", b""))
+
+
+if texture_side:
+    png_write(os.path.join(out, "skin.png"), texture_side)
+    with open(os.path.join(out, "sphere.mtl"), "w") as mtl:
+        mtl.write("newmtl skin\nmap_Kd skin.png\n")
 with open(os.path.join(out, "sphere.obj"), "w") as obj:
-    lines = ["v 0.000000 1.000000 0.000000\n"]
+    lines = ["mtllib sphere.mtl\nusemtl skin\n"] if texture_side else []
+    lines.append("v 0.000000 1.000000 0.000000\n")
     for i in range(1, stacks):
         polar = math.pi * i / stacks
         y, ring = math.cos(polar), math.sin(polar)
@@ -19,7 +51,7 @@ with open(os.path.join(out, "sphere.obj"), "w") as obj:
             a = 2 * math.pi * j / slices
             lines.append(f"v {ring * math.sin(a):.6f} {y:.6f} {ring * math.cos(a):.6f}\n")
     lines.append("v 0.000000 -1.000000 0.000000\n")
-    bottom = len(lines)
+    bottom = 2 + (stacks - 1) * slices
 
     def at(i, j):  # 1-based OBJ number of ring i (1 .. stacks-1), slice j
         return 2 + (i - 1) * slices + j % slices

@@ -726,4 +726,76 @@ TEST_F(ImportToolTest, OnlyTheNamedFileIsReadNotItsSiblingParts) {
         << File_Read("run.txt");
 }
 
+// An image in halves: the left (or top) half `first`, the rest `second`.
+RgbaImage Halves(int width, int height, bool across, std::array<uint8_t, 4> first,
+                 std::array<uint8_t, 4> second) {
+    RgbaImage image(width, height);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const bool in_first = across ? x < width / 2 : y < height / 2;
+            std::memcpy(image.at(x, y), (in_first ? first : second).data(), 4);
+        }
+    }
+    return image;
+}
+
+// The same image as a 24-bit BMP, rows from the bottom, alpha dropped.
+std::string Bmp_Bytes(RgbaImage& image) {
+    std::string bmp = "BM", pixels;
+    const auto row_bytes = static_cast<uint32_t>((image.width * 3 + 3) / 4 * 4);
+    for (int y = image.height - 1; y >= 0; --y) {
+        for (int x = 0; x < image.width; ++x) {
+            for (int c : {2, 1, 0}) pixels += static_cast<char>(image.at(x, y)[c]);
+        }
+        pixels.resize(pixels.size() + row_bytes - image.width * 3, '\0');
+    }
+    for (uint32_t v : {static_cast<uint32_t>(54 + pixels.size()), 0u, 54u, 40u,
+                       static_cast<uint32_t>(image.width), static_cast<uint32_t>(image.height)}) {
+        Put_U32(bmp, v);
+    }
+    bmp += std::string("\x01\x00\x18\x00", 4);  // one plane, 24 bits
+    for (int i = 0; i < 6; ++i) Put_U32(bmp, 0);
+    return bmp + pixels;
+}
+
+struct LargeImage {
+    std::string label;
+    std::string file;
+    RgbaImage image;
+    RgbaImage expected;  // as written, averaged down to at most 2048 a side
+    std::string message;
+};
+
+class LargeImageTest : public ImportToolTest, public ::testing::WithParamInterface<LargeImage> {};
+
+TEST_P(LargeImageTest, IsScaledDownAndSaidSo) {
+    LargeImage large = GetParam();
+    if (large.file.ends_with(".png")) {
+        Bytes_Write(large.file, Png_Bytes(large.image));
+    } else {
+        Bytes_Write(large.file, Bmp_Bytes(large.image));
+    }
+    Bytes_Write("head.obj", Grid_Obj({large.file}));
+    Bytes_Write("head.lm", Grid_Landmarks());
+    ASSERT_EQ(Import_Run("head.obj --landmarks head.lm -o out"), 0) << File_Read("run.txt");
+    EXPECT_NE(File_Read("run.txt").find(large.message), std::string::npos) << File_Read("run.txt");
+    const std::string written = "out/data/textures/" + large.file.substr(0, large.file.find('.')) + ".png";
+    EXPECT_TRUE(Bytes_Read(written) == Png_Bytes(large.expected)) << "not the expected image";
+}
+
+constexpr std::array<uint8_t, 4> kRed{255, 0, 0, 255}, kSeeThroughBlue{0, 0, 255, 128},
+    kGreen{0, 200, 0, 255}, kWhite{255, 255, 255, 255};
+
+INSTANTIATE_TEST_SUITE_P(
+    Import, LargeImageTest,
+    ::testing::Values(
+        // PNG, decoded a row at a time: alpha kept.
+        LargeImage{"WidePng", "wide.png", Halves(4096, 10, true, kRed, kSeeThroughBlue),
+                   Halves(2048, 5, true, kRed, kSeeThroughBlue),
+                   "wide.png: 4096 x 10 scaled down to 2048 x 5 (textures are at most 2048 on a side)"},
+        // Through the platform's decoder: rows the right way up.
+        LargeImage{"TallBmp", "tall.bmp", Halves(4, 4100, false, kGreen, kWhite),
+                   Halves(2, 2048, false, kGreen, kWhite), "tall.bmp: 4 x 4100 scaled down to 2 x 2048"}),
+    Case_Label());
+
 }  // namespace
