@@ -14,6 +14,8 @@ constexpr double kRealMax = 1e12;
 
 bool Real_Writable(double v) { return std::fabs(v) <= kRealMax; }  // false for NaN
 
+// Numbers are put into a small buffer and appended whole: appending a
+// character at a time costs more than the formatting for big models.
 void Put_Integer(std::string& out, long long v) {
     char digits[24];
     const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, v);
@@ -24,18 +26,19 @@ void Put_Integer(std::string& out, long long v) {
 // for a comma and negative zero never shows up as "-0.000000".
 void Put_Real(std::string& out, double v) {
     long long micro = std::llround(v * 1e6);
+    char text[32];
+    char* at = text;
     if (micro < 0) {
-        out += '-';
+        *at++ = '-';
         micro = -micro;
     }
-    Put_Integer(out, micro / 1000000);
-    char fraction[7];
+    at = std::to_chars(at, text + 24, micro / 1000000).ptr;
+    *at++ = '.';
     long long rest = micro % 1000000;
     for (int d = 5; d >= 0; --d, rest /= 10) {
-        fraction[d] = static_cast<char>('0' + rest % 10);
+        at[d] = static_cast<char>('0' + rest % 10);
     }
-    out += '.';
-    out.append(fraction, 6);
+    out.append(text, at + 6);
 }
 
 std::string Real_Text(double v) {
