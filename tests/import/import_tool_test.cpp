@@ -180,13 +180,14 @@ void Put_F32(std::string& out, float f) {
 }
 
 // glTF 2.0 binary of the grid with texture coordinates u = i / 9, v = j / 9
-// (glTF's v runs down the image) and `png` as the embedded base colour image.
-std::string Grid_Glb(const std::string& png) {
+// (glTF's v runs down the image; point 0's u is `u0`) and `png` as the
+// embedded base colour image.
+std::string Grid_Glb(const std::string& png, float u0 = 0.0f) {
     std::string positions, uvs, indices;
     for (int j = 0; j < kSide; ++j) {
         for (int i = 0; i < kSide; ++i) {
             for (double c : {Grid_X(i), Grid_X(j), 0.0}) Put_F32(positions, static_cast<float>(c));
-            Put_F32(uvs, static_cast<float>(i / 9.0));
+            Put_F32(uvs, i + j == 0 ? u0 : static_cast<float>(i / 9.0));
             Put_F32(uvs, static_cast<float>(j / 9.0));
         }
     }
@@ -492,7 +493,7 @@ TEST_F(ImportToolTest, GuessFindsTheShippedFaceTurnedScaledAndMoved) {
 }
 
 // The head of a refused import, written as head.obj unless said otherwise.
-enum class Head { Grid, None, Garbage, Points, Square, Line, FarPly };
+enum class Head { Grid, None, Garbage, Points, Square, Line, FarPly, UvNan };
 
 struct BadInput {
     std::string label{};
@@ -518,6 +519,10 @@ TEST_P(ImportRefusalTest, SaysWhyAndWritesNothing) {
         case Head::Points: Bytes_Write(model, "v 0 0 0\nv 1 0 0\nv 0 1 0\nl 1 2\n"); break;
         case Head::Line:  // three triangles on one line, one of them with a corner twice
             Bytes_Write(model, "v 0 0 0\nv 1 1 1\nv 2 2 2\nv 3 3 3\nf 1 2 3\nf 2 3 4\nf 1 1 2\n");
+            break;
+        case Head::UvNan:
+            model = "head.glb";
+            Bytes_Write(model, Grid_Glb(Png_Bytes(Two_Rows()), std::nanf("")));
             break;
         case Head::FarPly:  // read by Assimp: its vertex numbers are Assimp's
             model = "head.ply";
@@ -598,6 +603,9 @@ INSTANTIATE_TEST_SUITE_P(
                  .vertex3 = "1e30 -4.5 0"},
         BadInput{.label = "VertexFarAsAssimpReadsIt", .head = Head::FarPly, .landmarks = kLandmarks,
                  .message = "head.ply: vertex 1 at (0, -1e+30, 0) has a coordinate beyond 1e6"},
+        BadInput{.label = "TextureCoordinateNotANumber", .head = Head::UvNan, .landmarks = kLandmarks,
+                 .message = "head.glb: triangle 0 has texture coordinates (nan, 1), not finite "
+                            "numbers within 1e6"},
         BadInput{.label = "OnlyZeroAreaTriangles", .head = Head::Line, .landmarks = kLandmarks,
                  .message = "head.obj: all 3 triangles have zero area"},
         BadInput{.label = "EyesAlmostTogether",

@@ -1,7 +1,9 @@
 // Placement, renumbering and the format's limits.
 #include "tools/import/model_build.h"
 
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <limits>
 
 #include "tools/import/mesh_check.h"
@@ -77,6 +79,16 @@ bool Model_Build(const std::string& path, const HeadMesh& mesh,
         t.group = source.group;
         for (int c = 0; c < 3; ++c) {
             t.corners[c] = new_of_old[source.corners[c]];
+        }
+        for (int c = 0; c < 3; ++c) {
+            const double s = source.uv[2 * c], v = source.uv[2 * c + 1];
+            if (!(std::fabs(s) <= kCoordinateMax && std::fabs(v) <= kCoordinateMax)) {
+                char pair[64];
+                std::snprintf(pair, sizeof pair, "(%.7g, %.7g)", s, v);
+                error = path + ": triangle " + std::to_string(model.triangles.size()) +
+                        " has texture coordinates " + pair + ", not finite numbers within 1e6";
+                return false;
+            }
         }
         t.uv = source.uv;
         model.triangles.push_back(t);
