@@ -398,6 +398,21 @@ TEST_F(ImportToolTest, ReplaceSwapsTheWholeDataFolderAndKeepsTheRest) {
     EXPECT_EQ(face.vertex_count, 100);
 }
 
+// A data/ that links to a folder elsewhere is replaced as a link: the
+// folder it named keeps every file.
+TEST_F(ImportToolTest, ReplaceLeavesTheFolderALinkedDataNamed) {
+    Bytes_Write("head.obj", Grid_Obj({}));
+    Bytes_Write("head.lm", Grid_Landmarks());
+    User_Folder_Make("mine");
+    const auto before = Tree_Read("mine");
+    fs::create_directories("out");
+    fs::create_directory_symlink(fs::absolute("mine/data"), "out/data");
+    ASSERT_EQ(Import_Run("head.obj --landmarks head.lm -o out --replace"), 0) << File_Read("run.txt");
+    EXPECT_EQ(Tree_Read("mine"), before);
+    EXPECT_FALSE(fs::is_symlink("out/data"));
+    EXPECT_EQ(Files_Under("out"), (std::vector<std::string>{"data/models/face.dat"}));
+}
+
 // Killed at each step in turn, the import leaves the user's data/ wholly old
 // or wholly new, and the next run clears what the killed one left.
 TEST_F(ImportToolTest, ReplaceIsAllOrNothingWhenKilledAtAnyStep) {
