@@ -386,12 +386,13 @@ TEST_F(ImportToolTest, ReplaceSwapsTheWholeDataFolderAndKeepsTheRest) {
     Bytes_Write("red.png", Png_Bytes(Two_Rows()));
     Bytes_Write("head.obj", Grid_Obj({"red.png"}));
     Bytes_Write("head.lm", Grid_Landmarks());
+    ASSERT_EQ(Import_Run("head.obj --landmarks head.lm -o fresh"), 0) << File_Read("run.txt");
     User_Folder_Make("out");
     ASSERT_EQ(Import_Run("head.obj --landmarks head.lm -o out --replace"), 0) << File_Read("run.txt");
     // The earlier archive is gone with the old data/, so it cannot shadow the new face.
-    EXPECT_EQ(Files_Under("out"), (std::vector<std::string>{"data/models/face.dat",
-                                                            "data/textures/red.png", "notes.txt"}));
-    EXPECT_EQ(File_Read("out/notes.txt"), "my notes");
+    auto expected = Tree_Read("fresh");
+    expected["notes.txt"] = "my notes";
+    EXPECT_EQ(Tree_Read("out"), expected);
     EXPECT_EQ(Bytes_Read("out/data/textures/red.png"), Png_Bytes(Two_Rows()));
     CKestruneModel face;
     Face_Load("out", face);
@@ -403,6 +404,7 @@ TEST_F(ImportToolTest, ReplaceSwapsTheWholeDataFolderAndKeepsTheRest) {
 TEST_F(ImportToolTest, ReplaceLeavesTheFolderALinkedDataNamed) {
     Bytes_Write("head.obj", Grid_Obj({}));
     Bytes_Write("head.lm", Grid_Landmarks());
+    ASSERT_EQ(Import_Run("head.obj --landmarks head.lm -o fresh"), 0) << File_Read("run.txt");
     User_Folder_Make("mine");
     const auto before = Tree_Read("mine");
     fs::create_directories("out");
@@ -410,7 +412,7 @@ TEST_F(ImportToolTest, ReplaceLeavesTheFolderALinkedDataNamed) {
     ASSERT_EQ(Import_Run("head.obj --landmarks head.lm -o out --replace"), 0) << File_Read("run.txt");
     EXPECT_EQ(Tree_Read("mine"), before);
     EXPECT_FALSE(fs::is_symlink("out/data"));
-    EXPECT_EQ(Files_Under("out"), (std::vector<std::string>{"data/models/face.dat"}));
+    EXPECT_EQ(Tree_Read("out"), Tree_Read("fresh"));
 }
 
 // Killed at each step in turn, the import leaves the user's data/ wholly old
