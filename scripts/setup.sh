@@ -26,6 +26,7 @@ test_packages=(
   clang libclang-rt-14-dev
   libfreetype-dev fonts-dejavu-core
   zlib1g-dev
+  libpng-dev libjpeg-dev
   python3 libx11-dev
   procps util-linux
   dpkg-dev file lintian desktop-file-utils debootstrap
