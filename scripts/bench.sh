@@ -20,25 +20,30 @@ xvfb-run -a -s "-screen 0 1024x768x24" \
   "$build/bench/bench_draw" "${flags[@]}" --benchmark_out="$build/bench_draw.json"
 
 # Importing a dense OBJ (a 655,514-point sphere) against Assimp alone reading
-# it: whole runs, alternated, median of 5 each.
+# it: whole runs, alternated, medians of 5 each, wall-clock and CPU time.
 sphere="$build/sphere"
 [ -f "$sphere/sphere.obj" ] || python3 "$root/bench/sphere_obj.py" "$sphere"
 python3 - "$build" "$sphere" >"$build/bench_import.json" <<'PY'
-import json, statistics, subprocess, sys, time, shutil
+import json, resource, shutil, statistics, subprocess, sys, time
 build, sphere = sys.argv[1:]
 out = f"{build}/import_out"
 def run(command):
     shutil.rmtree(out, ignore_errors=True)
+    before = resource.getrusage(resource.RUSAGE_CHILDREN)
     start = time.perf_counter()
     subprocess.run(command, check=True, stdout=subprocess.DEVNULL)
-    return time.perf_counter() - start
+    wall = time.perf_counter() - start
+    after = resource.getrusage(resource.RUSAGE_CHILDREN)
+    return wall, (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)
 ours, floor = [], []
 for _ in range(5):
     ours.append(run([f"{build}/tools/zerbavin-import", f"{sphere}/sphere.obj",
                      "--landmarks", f"{sphere}/sphere.lm", "-o", out]))
     floor.append(run([f"{build}/bench/assimp_read_floor", f"{sphere}/sphere.obj"]))
 shutil.rmtree(out, ignore_errors=True)
-print(json.dumps({"ours": statistics.median(ours), "floor": statistics.median(floor)}))
+median = lambda runs, i: statistics.median(r[i] for r in runs)
+print(json.dumps({"ours": median(ours, 0), "floor": median(floor, 0),
+                  "ours_cpu": median(ours, 1), "floor_cpu": median(floor, 1)}))
 PY
 
 status=0
@@ -81,8 +86,9 @@ for ours, yard, target in pairs:
 imported = json.load(open(sys.argv[3]))
 ratio = imported["ours"] / imported["floor"]
 missed += ratio > 3.0
+cpu_ratio = imported["ours_cpu"] / imported["floor_cpu"]
 print(f"{'zerbavin-import 655k-point OBJ':<34} {imported['ours']:>7.2f} s   "
-      f"{'assimp_read_floor':<28} {imported['floor']:>7.2f} s   {ratio:>5.2f}    -   "
+      f"{'assimp_read_floor':<28} {imported['floor']:>7.2f} s   {ratio:>5.2f} {cpu_ratio:>5.2f}  "
       f"<= 3.0: {'holds' if ratio <= 3.0 else 'MISSED'}")
 for name in ("BM_Face_Model_Draw", "BM_Scene_Frame"):
     if name in medians:

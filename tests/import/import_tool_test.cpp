@@ -256,9 +256,10 @@ std::string Grid_Index_Landmarks(const std::string& first = "") {
 
 class ImportToolTest : public AssetTest {
 protected:
+    // The image as the importer writes it (zlib's default level).
     std::string Png_Bytes(const RgbaImage& image) {
         std::string error;
-        EXPECT_TRUE(Png_Write("made.png", image, error)) << error;
+        EXPECT_TRUE(Png_Write("made.png", image, error, 6)) << error;
         const std::string bytes = Bytes_Read("made.png");
         fs::remove("made.png");
         return bytes;

@@ -70,5 +70,7 @@ bool Texture_Write(const HeadImage& image, const std::string& scratch, const std
         std::fprintf(stderr, "%s: %d x %d scaled down to %d x %d (textures are at most %d on a side)\n",
                      image.source.c_str(), width, height, rgba.width, rgba.height, kTextureSideMax);
     }
-    return Png_Write(output, rgba, error);
+    // zlib's default level: its best takes ten times as long on a large
+    // smooth image (25 s against 3 s at 2048 x 2048) for a few per cent.
+    return Png_Write(output, rgba, error, 6);
 }
