@@ -1,8 +1,11 @@
 # zerbavin-import: head meshes from modelling programs into the toy. Needs
 # Assimp (Debian's libassimp-dev) and the asset writers; skipped without them.
 find_package(assimp QUIET)
-if(CMAKE_CROSSCOMPILING OR NOT TARGET zerbavin_asset_common OR NOT assimp_FOUND)
-  message(STATUS "zerbavin-import skipped (needs a native build with Assimp: libassimp-dev)")
+find_package(meshoptimizer QUIET)
+if(CMAKE_CROSSCOMPILING OR NOT TARGET zerbavin_asset_common OR NOT assimp_FOUND OR
+   NOT meshoptimizer_FOUND)
+  message(STATUS "zerbavin-import skipped (needs a native build with Assimp and meshoptimizer: "
+                 "libassimp-dev libmeshoptimizer-dev)")
   return()
 endif()
 
@@ -11,6 +14,10 @@ add_executable(zerbavin-import
   ${CMAKE_CURRENT_LIST_DIR}/scene_read.cpp
   ${CMAKE_CURRENT_LIST_DIR}/landmarks.cpp
   ${CMAKE_CURRENT_LIST_DIR}/landmark_guess.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/head_frame.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/handle_patch.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/skin_bake.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/mesh_simplify.cpp
   ${CMAKE_CURRENT_LIST_DIR}/placement.cpp
   ${CMAKE_CURRENT_LIST_DIR}/model_build.cpp
   ${CMAKE_CURRENT_LIST_DIR}/texture_write.cpp
@@ -18,7 +25,7 @@ add_executable(zerbavin-import
   ${CMAKE_CURRENT_LIST_DIR}/../pak/pak_create.cpp
 )
 target_link_libraries(zerbavin-import PRIVATE zerbavin_asset_common zerbavin_engine
-                      zerbavin_platform_${ZERBAVIN_BACKEND} assimp::assimp zerbavin_warnings)
+                      zerbavin_platform_${ZERBAVIN_BACKEND} assimp::assimp meshoptimizer::meshoptimizer zerbavin_warnings)
 target_include_directories(zerbavin-import PRIVATE ${PROJECT_SOURCE_DIR})
 target_compile_definitions(zerbavin-import PRIVATE
   ZERBAVIN_SHIPPED_DATA="${PROJECT_SOURCE_DIR}/data")
