@@ -2,6 +2,7 @@
 #include "tools/import/handle_patch.h"
 
 #include <map>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -100,12 +101,14 @@ PatchReport Handle_Patches_Build(HeadMesh& mesh, const std::array<int, kHandleCo
         }
     }
     // Patch edges: for a triangle with one corner inside a patch, the edge
-    // opposite it. An edge met from both sides lies inside the patch.
-    std::map<std::pair<int, int>, int> edge_seen;
+    // opposite it. An edge met from both sides by one patch lies inside it.
+    std::map<std::tuple<int, int, int>, int> edge_seen;
     for (const HeadTriangle& t : mesh.triangles) {
         for (int c = 0; c < 3; ++c) {
             const int a = t.corners[(c + 1) % 3], b = t.corners[(c + 2) % 3];
-            if (inner[t.corners[c]] >= 0 && inner[a] < 0 && inner[b] < 0) ++edge_seen[{a, b}];
+            if (inner[t.corners[c]] >= 0 && inner[a] < 0 && inner[b] < 0) {
+                ++edge_seen[{inner[t.corners[c]], a, b}];
+            }
         }
     }
     std::vector<HeadTriangle> rebuilt;
@@ -125,7 +128,7 @@ PatchReport Handle_Patches_Build(HeadMesh& mesh, const std::array<int, kHandleCo
         if (inside > 1) continue;
         const int a = t.corners[(corner + 1) % 3], b = t.corners[(corner + 2) % 3];
         const int k = inner[t.corners[corner]];
-        if (edge_seen.count({b, a}) != 0 || a == handles[k] || b == handles[k]) continue;
+        if (edge_seen.count({k, b, a}) != 0 || a == handles[k] || b == handles[k]) continue;
         HeadTriangle fan = t;
         fan.corners[corner] = handles[k];
         if (const auto uv = handle_uv.find({k, t.image}); uv != handle_uv.end()) {
