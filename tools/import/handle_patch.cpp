@@ -1,6 +1,7 @@
 // Fans around the handles.
 #include "tools/import/handle_patch.h"
 
+#include <algorithm>
 #include <map>
 #include <tuple>
 #include <utility>
@@ -56,6 +57,19 @@ PatchReport Handle_Patches_Build(HeadMesh& mesh, const std::array<int, kHandleCo
         }
         return best;
     };
+    // Points on an open border stay: a fan reaches out to them and the
+    // border keeps its course.
+    std::map<std::pair<int, int>, int> edge_uses;
+    for (const HeadTriangle& t : mesh.triangles) {
+        for (int c = 0; c < 3; ++c) {
+            const int a = t.corners[c], b = t.corners[(c + 1) % 3];
+            ++edge_uses[{std::min(a, b), std::max(a, b)}];
+        }
+    }
+    std::vector<bool> on_border(count, false);
+    for (const auto& [edge, uses] : edge_uses) {
+        if (uses == 1) on_border[edge.first] = on_border[edge.second] = true;
+    }
     std::vector<int> owner(count, -1);
     for (int k = 0; k < kHandleCount; ++k) {
         owner[handles[k]] = k;
@@ -64,7 +78,7 @@ PatchReport Handle_Patches_Build(HeadMesh& mesh, const std::array<int, kHandleCo
         const Vec3 centre = mesh.points[handles[k]];
         owner[handles[k]] = -1;
         Flood(neighbours, handles[k], k, owner, [&](int q) {
-            return Length(mesh.points[q] - centre) <= radius && nearest_handle(q) == k;
+            return !on_border[q] && Length(mesh.points[q] - centre) <= radius && nearest_handle(q) == k;
         });
     }
     // A point next to another patch's point goes back to the surface, so
