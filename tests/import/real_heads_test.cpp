@@ -320,6 +320,29 @@ TEST_F(ThinnedHeadTest, KeepsTheHandlesWhereTheyWere) {
     for (const Model::Triangle& t : thin.triangles) ASSERT_GE(t.texture, 0);
 }
 
+TEST_F(ThinnedHeadTest, ImageWithoutTextureCoordinatesGivesWayToPaintedSkin) {
+    const Mesh mesh = Mesh_Read(kFixtures + "/cgal-nefertiti.off");
+    std::string obj = "mtllib head.mtl\nusemtl hat\n";
+    char line[120];
+    for (const Vec3& p : mesh.points) {
+        std::snprintf(line, sizeof line, "v %.6f %.6f %.6f\n", p.x, p.y, p.z);
+        obj += line;
+    }
+    for (const auto& t : mesh.triangles) {
+        obj += "f " + std::to_string(t[0] + 1) + " " + std::to_string(t[1] + 1) + " " +
+               std::to_string(t[2] + 1) + "\n";
+    }
+    File_Write("head.obj", obj);
+    File_Write("head.mtl", "newmtl hat\nmap_Kd " + kFixtures + "/openarena-beret-hat.png\n");
+    ASSERT_EQ(Import_Run("head.obj --landmarks " + kFixtures + "/cgal-nefertiti.lm -o out"), 0)
+        << File_Read("run.txt");
+    const Model face = Model_Read("out/data/models/face.dat");
+    ASSERT_EQ(face.textures.back(), "data/textures/skin.png");
+    for (const Model::Triangle& t : face.triangles) {
+        ASSERT_EQ(t.texture, static_cast<int>(face.textures.size()) - 1);
+    }
+}
+
 // Bad values of the new options are usage errors, like the old ones.
 struct BadOption {
     std::string label;
