@@ -2,14 +2,21 @@
 # The toy on a dense imported head against the shipped face: splits every
 # triangle of the real head fixture tests/import/fixtures/cgal-head.off into
 # 4^LEVELS (default 4: 747k triangles), writes it as binary PLY, imports it
-# with the fixture's hand landmarks (thinned to --max-triangles' default) and
+# with the fixture's hand landmarks (thinned to the importer's default budget
+# or the --max-triangles given) and
 # runs scripts/bench-frame.sh with --imported on the result.
-# Usage: scripts/bench-dense-head.sh [--levels N] [bench-frame.sh options]
+# Usage: scripts/bench-dense-head.sh [--levels N] [--max-triangles N] [bench-frame.sh options]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build-bench"
-levels=4
-if [ "${1:-}" = "--levels" ]; then levels=$2; shift 2; fi
+levels=4 budget=()
+while [ $# -gt 0 ]; do
+    case "$1" in
+    --levels) levels=$2; shift 2 ;;
+    --max-triangles) budget=(--max-triangles "$2"); shift 2 ;;
+    *) break ;;
+    esac
+done
 
 bash "$root/scripts/setup.sh"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZERBAVIN_BENCH=ON \
@@ -56,6 +63,6 @@ print(f"dense head: {len(points)} points, {len(triangles)} triangles")
 PY
 start=$(date +%s.%N)
 "$build/tools/zerbavin-import" "$work/dense.ply" --landmarks "$root/tests/import/fixtures/cgal-head.lm" \
-    -o "$work/imported" --with-shipped-assets
+    -o "$work/imported" --with-shipped-assets "${budget[@]}"
 echo "import: $(echo "$(date +%s.%N) - $start" | bc) s"
 bash "$root/scripts/bench-frame.sh" --imported "$work/imported" "$@"

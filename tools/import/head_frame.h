@@ -1,7 +1,8 @@
 // Which way a head looks, found from its shape: the plane it is mirrored in
-// gives the across axis, the nose (the sharpest bump on that plane) gives
-// the forward axis, and the nose's shallow slope toward the brow (steep
-// toward the lip) tells up from down.
+// gives the across axis, the nose (the point on that plane standing out
+// most with face all round it) and the mean facing of the face around it
+// give the forward axis, and an open neck, or a wider and deeper skull than
+// jaw, tells up from down.
 #pragma once
 
 #include <optional>
