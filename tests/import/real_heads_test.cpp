@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include <zlib.h>
+
 #include "tests/assets/asset_test_support.h"
 #include "tools/common/vec.h"
 
@@ -341,6 +343,104 @@ TEST_F(ThinnedHeadTest, ImageWithoutTextureCoordinatesGivesWayToPaintedSkin) {
     for (const Model::Triangle& t : face.triangles) {
         ASSERT_EQ(t.texture, static_cast<int>(face.textures.size()) - 1);
     }
+}
+
+// An 8-bit RGBA PNG as the asset writer makes it: one IDAT stream of
+// filtered rows. Empty when it is anything else.
+struct Rgba {
+    int width = 0, height = 0;
+    std::vector<uint8_t> pixels;  // rows from the top
+    const uint8_t* At(int x, int y) const { return &pixels[(static_cast<size_t>(y) * width + x) * 4]; }
+};
+
+Rgba Png_Read(const std::string& bytes) {
+    Rgba image;
+    auto u32 = [&](size_t at) {
+        return (static_cast<uint32_t>(static_cast<uint8_t>(bytes[at])) << 24) |
+               (static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 1])) << 16) |
+               (static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 2])) << 8) |
+               static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 3]));
+    };
+    std::string packed;
+    for (size_t at = 8; at + 12 <= bytes.size();) {
+        const uint32_t length = u32(at);
+        const std::string type = bytes.substr(at + 4, 4);
+        if (type == "IHDR") {
+            image.width = static_cast<int>(u32(at + 8));
+            image.height = static_cast<int>(u32(at + 12));
+            if (bytes[at + 16] != 8 || bytes[at + 17] != 6) return {};
+        } else if (type == "IDAT") {
+            packed += bytes.substr(at + 8, length);
+        }
+        at += 12 + length;
+    }
+    const size_t stride = static_cast<size_t>(image.width) * 4;
+    std::vector<uint8_t> raw((stride + 1) * static_cast<size_t>(image.height));
+    uLongf raw_size = static_cast<uLongf>(raw.size());
+    if (image.width <= 0 ||
+        uncompress(raw.data(), &raw_size, reinterpret_cast<const Bytef*>(packed.data()),
+                   static_cast<uLong>(packed.size())) != Z_OK ||
+        raw_size != raw.size()) {
+        return {};
+    }
+    image.pixels.resize(stride * static_cast<size_t>(image.height));
+    for (int y = 0; y < image.height; ++y) {
+        const uint8_t filter = raw[static_cast<size_t>(y) * (stride + 1)];
+        const uint8_t* in = &raw[static_cast<size_t>(y) * (stride + 1) + 1];
+        uint8_t* out = &image.pixels[static_cast<size_t>(y) * stride];
+        const uint8_t* above = y > 0 ? out - stride : nullptr;
+        for (size_t i = 0; i < stride; ++i) {
+            const int a = i >= 4 ? out[i - 4] : 0, b = above ? above[i] : 0,
+                      c = above && i >= 4 ? above[i - 4] : 0;
+            int predicted = 0;
+            switch (filter) {
+                case 1: predicted = a; break;
+                case 2: predicted = b; break;
+                case 3: predicted = (a + b) / 2; break;
+                case 4: {
+                    const int p = a + b - c, pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+                    predicted = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+                    break;
+                }
+                default: break;
+            }
+            out[i] = static_cast<uint8_t>(in[i] + predicted);
+        }
+    }
+    return image;
+}
+
+// Mean of each channel over a box given in texture coordinates (v up).
+std::array<double, 3> Mean_Colour(const Rgba& image, double u0, double u1, double v0, double v1) {
+    std::array<double, 3> sum{};
+    int count = 0;
+    for (int y = static_cast<int>((1.0 - v1) * image.height); y < static_cast<int>((1.0 - v0) * image.height); ++y) {
+        for (int x = static_cast<int>(u0 * image.width); x < static_cast<int>(u1 * image.width); ++x) {
+            for (int c = 0; c < 3; ++c) sum[c] += image.At(x, y)[c];
+            ++count;
+        }
+    }
+    for (double& v : sum) v /= std::max(count, 1);
+    return sum;
+}
+
+TEST_F(ThinnedHeadTest, PaintedSkinTakesTheColourAndTheLightFromTheUpperLeft) {
+    const std::string model = kFixtures + "/mediapipe-canonical-face.obj";
+    ASSERT_EQ(Import_Run(model + " --landmarks " + kFixtures + "/mediapipe-canonical-face.lm -o out" +
+                         " --skin-colour '#4080c0'"),
+              0)
+        << File_Read("run.txt");
+    const Rgba skin = Png_Read(File_Read("out/data/textures/skin.png"));
+    ASSERT_GT(skin.width, 0);
+    // The face is unwrapped round the middle of the image; its own right
+    // (the viewer's left, where the light is) lies at larger u.
+    const auto lit = Mean_Colour(skin, 0.55, 0.62, 0.35, 0.65);
+    const auto shaded = Mean_Colour(skin, 0.38, 0.45, 0.35, 0.65);
+    for (const auto& colour : {lit, shaded}) {
+        EXPECT_LT(colour[0], colour[1]);
+        EXPECT_LT(colour[1], colour[2]);
+    }
+    EXPECT_GT(lit[2], shaded[2] + 10.0) << lit[2] << " " << shaded[2];
 }
 
 // Bad values of the new options are usage errors, like the old ones.
