@@ -21,7 +21,7 @@ test_packages=(
   build-essential libglu1-mesa-dev mesa-utils
   xvfb xauth xdotool x11-utils imagemagick xfonts-base
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  libtinyobjloader-dev libassimp-dev
+  libtinyobjloader-dev libassimp-dev libmeshoptimizer-dev
   libdlib-dev libdlib-data libstb-dev
   clang libclang-rt-14-dev
   libfreetype-dev fonts-dejavu-core

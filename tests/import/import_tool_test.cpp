@@ -313,7 +313,7 @@ private:
 TEST_F(ImportToolTest, GltfWithEmbeddedPngImportsWithItsTexture) {
     Bytes_Write("head.glb", Grid_Glb(Png_Bytes(Two_Rows())));
     Bytes_Write("head.lm", Grid_Landmarks());
-    ASSERT_EQ(Import_Run("head.glb --landmarks head.lm -o out"), 0) << File_Read("run.txt");
+    ASSERT_EQ(Import_Run("head.glb --landmarks head.lm -o out --handle-radius 0"), 0) << File_Read("run.txt");
     EXPECT_NE(File_Read("run.txt").find("placed: face = 1.3 * R"), std::string::npos)
         << File_Read("run.txt");
 

@@ -8,17 +8,23 @@
 #include <cstdlib>
 #include <filesystem>
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
 
 #include "platform/platform.h"
 #include "tools/common/output_stage.h"
+#include "tools/common/png_writer.h"
 #include "tools/import/eye_sides.h"
+#include "tools/import/handle_patch.h"
+#include "tools/import/head_frame.h"
 #include "tools/import/landmark_guess.h"
 #include "tools/import/landmarks.h"
+#include "tools/import/mesh_simplify.h"
 #include "tools/import/model_build.h"
 #include "tools/import/scene_read.h"
+#include "tools/import/skin_bake.h"
 #include "tools/import/texture_write.h"
 
 namespace {
@@ -30,7 +36,8 @@ constexpr int kExitUsage = 2;
 constexpr char kUsage[] =
     "usage: zerbavin-import MODEL --landmarks FILE -o DIR [--replace] [--indices]\n"
     "                      [--max-distance D] [--pak] [--with-shipped-assets[=DATA_DIR]]\n"
-    "       zerbavin-import MODEL --guess [--front +z|-z]\n"
+    "                      [--skin-colour #RRGGBB] [--handle-radius R] [--max-triangles N]\n"
+    "       zerbavin-import MODEL --guess [--front AXIS]\n"
     "\n"
     "Writes DIR/data/models/face.dat and DIR/data/textures/*.png (or, with --pak,\n"
     "DIR/data/models.pak and DIR/data/textures.pak); run the toy from DIR.\n"
@@ -46,7 +53,13 @@ constexpr char kUsage[] =
     "--pak              pack the outputs into the two archives\n"
     "--with-shipped-assets  also copy the eye model, eye and font images and glyph list\n"
     "                   from DATA_DIR (default: " ZERBAVIN_SHIPPED_DATA ")\n"
-    "--guess            print proposed landmarks for a head facing +z (or --front -z)\n";
+    "--skin-colour C    colour of the painted skin on parts without an image\n"
+    "                   (default #D9A07E); they are shaded as if lit from the upper left\n"
+    "--handle-radius R  reach of the patch each control pulls, in the model's units\n"
+    "                   (default: 0.3 times the distance between the eyes)\n"
+    "--max-triangles N  thin denser meshes to about N triangles (default 20000)\n"
+    "--guess            print proposed landmarks; the way the head looks is found from\n"
+    "                   its shape unless --front gives it: +x -x +y -y +z -z or x,y,z\n";
 
 struct Options {
     std::string model;
@@ -54,7 +67,10 @@ struct Options {
     std::string output;
     std::string shipped;  // empty: none
     double max_distance = -1.0;
-    int front = 1;
+    double handle_radius = -1.0;
+    size_t max_triangles = kMaxTrianglesDefault;
+    std::array<uint8_t, 3> skin = kSkinDefault;
+    std::optional<Vec3> front;
     bool by_index = false;
     bool pak = false;
     bool replace = false;
@@ -97,11 +113,36 @@ bool Options_Parse(int argc, char** argv, Options& o, std::string& why) {
             }
         } else if (a == "--front") {
             if (!value(text)) return false;
-            if (text != "+z" && text != "-z") {
-                why = "--front is +z or -z";
+            Vec3 front;
+            if (!Front_Parse(text, front)) {
+                why = "--front is +x -x +y -y +z -z or a direction x,y,z";
                 return false;
             }
-            o.front = text == "+z" ? 1 : -1;
+            o.front = front;
+        } else if (a == "--skin-colour") {
+            if (!value(text)) return false;
+            if (!Skin_Colour_Parse(text, o.skin)) {
+                why = "--skin-colour needs a colour #RRGGBB";
+                return false;
+            }
+        } else if (a == "--handle-radius") {
+            if (!value(text)) return false;
+            char* end = nullptr;
+            o.handle_radius = std::strtod(text.c_str(), &end);
+            if (end == text.c_str() || *end != '\0' || !(o.handle_radius >= 0.0) ||
+                !std::isfinite(o.handle_radius)) {
+                why = "--handle-radius needs a distance of 0 or more";
+                return false;
+            }
+        } else if (a == "--max-triangles") {
+            if (!value(text)) return false;
+            char* end = nullptr;
+            const long long n = std::strtoll(text.c_str(), &end, 10);
+            if (end == text.c_str() || *end != '\0' || n < 1) {
+                why = "--max-triangles needs a count of 1 or more";
+                return false;
+            }
+            o.max_triangles = static_cast<size_t>(n);
         } else if (a == "--indices") {
             o.by_index = true;
         } else if (a == "--replace") {
@@ -158,9 +199,12 @@ double Default_Max_Distance(const HeadMesh& mesh) {
 int Guess_Print(const Options& o, const HeadMesh& mesh) {
     LandmarkGuess guess;
     if (!Landmarks_Guess(mesh, o.front, guess)) {
-        return Failure(o.model + ": no points to guess from");
+        return Failure(o.model + ": too few points to guess from");
     }
-    std::printf("# Guessed landmarks for %s: check each spot before use.\n%s", o.model.c_str(),
+    const Vec3 f = guess.frame.forward, u = guess.frame.up;
+    std::printf("# Guessed landmarks for %s: check each spot before use.\n"
+                "# The face looks along (%.3f, %.3f, %.3f), up is (%.3f, %.3f, %.3f).\n%s",
+                o.model.c_str(), f.x, f.y, f.z, u.x, u.y, u.z,
                 Landmarks_Format(mesh, guess.points, guess.eye_left, guess.eye_right).c_str());
     return kExitOk;
 }
@@ -179,7 +223,7 @@ bool Shipped_Copy(const std::string& shipped, OutputStage& stage, std::string& e
     return true;
 }
 
-int Import(const Options& o, const HeadMesh& mesh) {
+int Import(const Options& o, HeadMesh& mesh) {
     std::string error;
     Landmarks landmarks;
     std::array<int, kHandleCount> handles{};
@@ -190,6 +234,7 @@ int Import(const Options& o, const HeadMesh& mesh) {
         !Eye_Sides_Check(o.landmarks, mesh, handles, landmarks, error)) {
         return Failure(error);
     }
+    const size_t read_triangles = Mesh_Simplify(mesh, o.max_triangles, handles);
     Vec3 mouth;
     for (int h = 2; h < kHandleCount; ++h) {  // the six mouth and lip handles
         mouth = mouth + mesh.points[handles[h]] * (1.0 / (kHandleCount - 2));
@@ -198,7 +243,22 @@ int Import(const Options& o, const HeadMesh& mesh) {
     if (!Placement_Find(landmarks.eye_left, landmarks.eye_right, mouth, placement, error)) {
         return Failure(o.landmarks + ": " + error);
     }
-    const std::vector<std::string> texture_names = Texture_Names(mesh.images);
+    RgbaImage skin(0, 0);
+    const bool baked = Skin_Bake(mesh, placement, o.skin, static_cast<int>(mesh.images.size()), skin);
+    std::vector<HeadImage> named = mesh.images;
+    if (baked) {
+        named.push_back(HeadImage{"(painted skin)", {}, "skin"});
+        if (named.size() > kModelTexturesMax) {
+            return Failure(o.model + ": the materials use " + std::to_string(mesh.images.size()) +
+                           " images and some triangles none; a model file holds at most " +
+                           std::to_string(kModelTexturesMax) + " images with the painted skin");
+        }
+    }
+    const std::vector<std::string> texture_names = Texture_Names(named);
+    const double radius = o.handle_radius >= 0.0
+                              ? o.handle_radius
+                              : kHandleRadiusPerEyeDistance * Length(landmarks.eye_right - landmarks.eye_left);
+    const PatchReport patches = Handle_Patches_Build(mesh, handles, radius);
     ModelData model;
     if (!Model_Build(o.model, mesh, handles, placement, texture_names, model, error)) {
         return Failure(error);
@@ -215,6 +275,9 @@ int Import(const Options& o, const HeadMesh& mesh) {
             return Failure(error);
         }
     }
+    if (baked && !Png_Write(stage.Add(texture_names.back()), skin, error, 6)) {
+        return Failure(error);
+    }
     if (!Model_Write(stage.Add("data/models/face.dat"), model, error) ||
         (!o.shipped.empty() && !Shipped_Copy(o.shipped, stage, error)) ||
         !stage.Commit(o.pak, error)) {
@@ -223,6 +286,16 @@ int Import(const Options& o, const HeadMesh& mesh) {
     std::printf("%s: %zu points, %zu triangles, %zu textures\n%s\n", o.model.c_str(),
                 model.points.size(), model.triangles.size(), model.textures.size(),
                 Placement_Describe(placement).c_str());
+    if (read_triangles > o.max_triangles) {
+        std::printf("thinned from %zu triangles (--max-triangles %zu)\n", read_triangles,
+                    o.max_triangles);
+    }
+    if (baked) {
+        std::printf("painted skin on the parts without an image: %s\n", texture_names.back().c_str());
+    }
+    std::printf("points left out of the patches around handles 42 43 38 83 10 58 16 63:");
+    for (int n : patches.inner) std::printf(" %d", n);
+    std::printf("\n");
     return kExitOk;
 }
 

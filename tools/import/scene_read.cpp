@@ -91,7 +91,8 @@ private:
                 continue;  // points and lines left over after triangulation
             }
             HeadTriangle triangle;
-            triangle.image = image;
+            // Without texture coordinates an image cannot be laid on: painted instead.
+            triangle.image = uv != nullptr ? image : -1;
             triangle.group = group_;
             for (int c = 0; c < 3; ++c) {
                 const unsigned v = face.mIndices[c];
