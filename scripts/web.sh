@@ -57,7 +57,8 @@ package_data() {  # DIRECTORY-HOLDING-data OUTPUT-DIRECTORY
 }
 package_data "$root" "$out"
 cp "$root/platform/web/index.html" "$out/index.html"
-echo "Built $out (index.html, zerbavin.js, zerbavin.wasm, zerbavin-data.js, zerbavin.data)"
+bash "$root/scripts/web-photo.sh" "$out"
+echo "Built $out (index.html, zerbavin.js, zerbavin.wasm, zerbavin-data.js, zerbavin.data, photo/)"
 
 if [ "${1:-}" = package ]; then
     source_root=$(cd "$2" && pwd)
@@ -65,6 +66,7 @@ if [ "${1:-}" = package ]; then
     target=$(cd "$3" && pwd)
     package_data "$source_root" "$target"
     cp "$out/index.html" "$out/zerbavin.js" "$out/zerbavin.wasm" "$target/"
+    cp -r "$out/photo" "$target/"
     echo "Packaged $target with the data/ of $2"
 fi
 

@@ -8,6 +8,8 @@ const kTypes = {
     '.js': 'text/javascript',
     '.wasm': 'application/wasm',
     '.data': 'application/octet-stream',
+    '.css': 'text/css',
+    '.jpg': 'image/jpeg',
 };
 
 export function serve(directory) {

@@ -1,0 +1,212 @@
+// The page's "Your photo" in headless Chromium: a real portrait taken from a
+// fake camera and from a chosen file restarts the toy wearing that face, with
+// its eyes and mouth corners where the toy's eyes and mouth-corner control
+// points show; the way back to the shipped face; the failures in plain words;
+// and no request leaving the page's own origin.
+// Environment: WEB_BUILD (the built page), OUT_DIR (where screenshots are kept).
+import assert from 'node:assert/strict';
+import {execFileSync} from 'node:child_process';
+import {copyFileSync, mkdirSync, readFileSync} from 'node:fs';
+import path from 'node:path';
+import {after, before, test} from 'node:test';
+import {fileURLToPath} from 'node:url';
+
+import puppeteer from 'puppeteer-core';
+
+import {serve} from './static_server.mjs';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const root = path.resolve(here, '../..');
+const pixelsTool = path.join(root, 'tests/e2e/pixels.py');
+const faceFile = path.join(root, 'data/models/face.dat');
+const portrait = path.join(here, 'photo/astronaut.jpg');
+const outDir = process.env.OUT_DIR ?? path.join(root, 'build-web/test-shots');
+mkdirSync(outDir, {recursive: true});
+// Chromium's fake camera plays an MJPEG file: a single JPEG is a one-frame one.
+const cameraFile = path.join(outDir, 'camera.mjpeg');
+copyFileSync(portrait, cameraFile);
+
+// The detector on the toy's picture against where the toy puts the features.
+const kMaxDistance = 8;
+
+let browser;
+let server;
+
+before(async () => {
+    server = await serve(process.env.WEB_BUILD ?? path.join(root, 'build-web'));
+    browser = await puppeteer.launch({
+        executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium',
+        headless: true,
+        userDataDir: path.join(outDir, `profile-photo-${process.pid}`),
+        args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
+               '--disable-background-networking', '--disable-component-update', '--disable-sync',
+               '--no-first-run', '--disable-quic', '--use-fake-ui-for-media-stream',
+               '--use-fake-device-for-media-stream', `--use-file-for-fake-video-capture=${cameraFile}`],
+    });
+});
+
+after(async () => {
+    await browser?.close();
+    server?.close();
+});
+
+// Where a point of the scene shows in the start-up view (as pixels.py's
+// project: turned 180 degrees about y, 50 units away, 45-degree lens, 640x480).
+function project(x, y, z) {
+    const top = 10 * Math.tan(45 * Math.PI / 360);
+    const right = top * 640 / 480;
+    const depth = z + 50;
+    return [(1 + (10 / right) * -x / depth) * 320, (1 - (10 / top) * y / depth) * 240];
+}
+
+function projectVertex(index) {
+    return execFileSync('python3', [pixelsTool, 'project', faceFile, String(index)])
+        .toString().trim().split(' ').map(Number);
+}
+
+// A page in its own tab, each request it makes recorded.
+async function open() {
+    const page = await browser.newPage();
+    await page.setViewport({width: 800, height: 900});
+    const errors = [];
+    const requests = [];
+    page.on('console', message => { if (message.type() === 'error') errors.push(message.text()); });
+    page.on('pageerror', error => errors.push(error.message));
+    page.on('request', request => requests.push(request.url()));
+    await page.goto(server.url);
+    await frames(page);
+    return {page, errors, requests};
+}
+
+async function frames(page, count = 3) {
+    await page.waitForFunction(() => typeof Module !== 'undefined', {timeout: 30000});
+    const start = await page.evaluate(() => Module.framesPresented ?? 0);
+    await page.waitForFunction(n => (Module.framesPresented ?? 0) >= n, {timeout: 60000}, start + count);
+}
+
+async function shot(page, name) {
+    await frames(page, 2);
+    const file = path.join(outDir, `${name}.png`);
+    const box = await page.$eval('#canvas', canvas => {
+        const r = canvas.getBoundingClientRect();
+        return {x: r.left, y: r.top, width: r.width, height: r.height};
+    });
+    await page.screenshot({path: file, clip: box});
+    return file;
+}
+
+// Waits for the restart a new face brings, then for the toy's first frames.
+async function restarted(page, start) {
+    await start;
+    await frames(page);
+}
+
+async function message(page) {
+    await page.waitForFunction(() => {
+        const line = document.getElementById('photo-message');
+        return line && line.dataset.kind === 'error';
+    }, {timeout: 60000});
+    return page.$eval('#photo-message', line => line.textContent);
+}
+
+async function chooseFile(page, file) {
+    await page.click('#photo-start');
+    const [chooser] = await Promise.all([page.waitForFileChooser(), page.click('#photo-choose')]);
+    await chooser.accept([file]);
+}
+
+async function takeFromCamera(page) {
+    await page.click('#photo-start');
+    await page.click('#photo-camera');
+    await page.waitForSelector('#photo-take:not([hidden])', {timeout: 30000});
+    await page.click('#photo-take');
+}
+
+function distance(a, b) {
+    return Math.hypot(a[0] - b[0], a[1] - b[1]);
+}
+
+// The face finder of the page on a screenshot of the toy: the number of faces
+// and, for the largest, its eye centres and mouth corners in canvas pixels.
+async function detect(page, file) {
+    const bytes = readFileSync(file).toString('base64');
+    return page.evaluate(async data => {
+        const image = new Image();
+        image.src = `data:image/png;base64,${data}`;
+        await image.decode();
+        const canvas = document.createElement('canvas');
+        canvas.width = image.width;
+        canvas.height = image.height;
+        canvas.getContext('2d').drawImage(image, 0, 0);
+        const found = await ZerbavinFaceFinder.find(canvas);
+        if (!found.points) return {count: 0};
+        const p = i => [found.points[2 * i], found.points[2 * i + 1]];
+        const mean = (from, to) => {
+            let x = 0, y = 0;
+            for (let i = from; i < to; ++i) { x += p(i)[0]; y += p(i)[1]; }
+            return [x / (to - from), y / (to - from)];
+        };
+        return {count: found.count, eyes: [mean(36, 42), mean(42, 48)], mouth: [p(48), p(54)]};
+    }, bytes);
+}
+
+// The detector finds one face on the toy's first frame, with the photo's eyes
+// on the toy's eyes and its mouth corners on control vertices 38 and 83.
+async function expectFaceInPlace(page, name) {
+    const file = await shot(page, name);
+    const face = await detect(page, file);
+    assert.equal(face.count, 1, `${name}: faces found on the toy`);
+    const expected = {
+        eyes: [project(-2.6, 2.5, 6.0), project(2.6, 2.5, 6.0)].sort((a, b) => a[0] - b[0]),
+        mouth: [projectVertex(38), projectVertex(83)].sort((a, b) => a[0] - b[0]),
+    };
+    for (const what of ['eyes', 'mouth']) {
+        for (let side = 0; side < 2; ++side) {
+            const found = face[what][side];
+            const there = expected[what][side];
+            assert.ok(distance(found, there) <= kMaxDistance,
+                      `${name}: ${what} ${side} found at ${found.map(Math.round)}, ` +
+                      `expected at ${there.map(Math.round)}`);
+        }
+    }
+    return file;
+}
+
+function expectOwnOrigin(requests) {
+    const origin = new URL(server.url).origin;
+    const elsewhere = requests.filter(url => !url.startsWith('data:') && !url.startsWith('blob:') &&
+                                             new URL(url).origin !== origin);
+    assert.deepEqual(elsewhere, [], 'requests leaving the page\'s origin');
+}
+
+test('a picture from the camera restarts the toy with that face', async () => {
+    const run = await open();
+    const reload = run.page.waitForNavigation({timeout: 120000});
+    await takeFromCamera(run.page);
+    await restarted(run.page, reload);
+    await expectFaceInPlace(run.page, 'photo_camera');
+    expectOwnOrigin(run.requests);
+    assert.deepEqual(run.errors, [], 'console errors');
+    await run.page.close();
+});
+
+test('a chosen file restarts the toy with that face, and the shipped face comes back', async () => {
+    const run = await open();
+    const shipped = await shot(run.page, 'photo_shipped');
+    let reload = run.page.waitForNavigation({timeout: 120000});
+    await chooseFile(run.page, portrait);
+    await restarted(run.page, reload);
+    const photo = await expectFaceInPlace(run.page, 'photo_file');
+    assert.notEqual(execFileSync('python3', [pixelsTool, 'differ', shipped, photo]).toString().trim(), '0');
+
+    reload = run.page.waitForNavigation({timeout: 60000});
+    await run.page.click('#photo-back');
+    await restarted(run.page, reload);
+    const back = await shot(run.page, 'photo_back');
+    assert.equal(execFileSync('python3', [pixelsTool, 'differ', shipped, back]).toString().trim(), '0',
+                 'the shipped face did not come back');
+    assert.equal(await run.page.$eval('#photo-back', button => button.hidden), true);
+    expectOwnOrigin(run.requests);
+    assert.deepEqual(run.errors, [], 'console errors');
+    await run.page.close();
+});
