@@ -6,7 +6,8 @@
 // Environment: WEB_BUILD (the built page), OUT_DIR (where screenshots are kept).
 import assert from 'node:assert/strict';
 import {execFileSync} from 'node:child_process';
-import {copyFileSync, mkdirSync, readFileSync} from 'node:fs';
+import {copyFileSync, mkdirSync, mkdtempSync, readFileSync} from 'node:fs';
+import {tmpdir} from 'node:os';
 import path from 'node:path';
 import {after, before, test} from 'node:test';
 import {fileURLToPath} from 'node:url';
@@ -32,17 +33,22 @@ const kMaxDistance = 8;
 let browser;
 let server;
 
-before(async () => {
-    server = await serve(process.env.WEB_BUILD ?? path.join(root, 'build-web'));
-    browser = await puppeteer.launch({
+function launch(extra, name) {
+    return puppeteer.launch({
         executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium',
         headless: true,
-        userDataDir: path.join(outDir, `profile-photo-${process.pid}`),
+        userDataDir: path.join(outDir, `profile-photo-${name}-${process.pid}`),
         args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
                '--disable-background-networking', '--disable-component-update', '--disable-sync',
-               '--no-first-run', '--disable-quic', '--use-fake-ui-for-media-stream',
-               '--use-fake-device-for-media-stream', `--use-file-for-fake-video-capture=${cameraFile}`],
+               '--no-first-run', '--disable-quic', '--use-fake-device-for-media-stream',
+               `--use-file-for-fake-video-capture=${cameraFile}`, ...extra],
     });
+}
+
+before(async () => {
+    server = await serve(process.env.WEB_BUILD ?? path.join(root, 'build-web'));
+    // Camera prompts answered "Allow".
+    browser = await launch(['--use-fake-ui-for-media-stream'], 'allowing');
 });
 
 after(async () => {
@@ -65,8 +71,8 @@ function projectVertex(index) {
 }
 
 // A page in its own tab, each request it makes recorded.
-async function open() {
-    const page = await browser.newPage();
+async function open(context = browser) {
+    const page = await context.newPage();
     await page.setViewport({width: 800, height: 900});
     const errors = [];
     const requests = [];
@@ -101,11 +107,17 @@ async function restarted(page, start) {
     await frames(page);
 }
 
-async function message(page) {
-    await page.waitForFunction(() => {
-        const line = document.getElementById('photo-message');
-        return line && line.dataset.kind === 'error';
-    }, {timeout: 60000});
+// The photo line's text once a step has ended, in failure or success.
+async function message(page, what) {
+    try {
+        await page.waitForFunction(() => {
+            const line = document.getElementById('photo-message');
+            return line && (line.dataset.kind === 'error' || line.dataset.kind === 'done');
+        }, {timeout: 60000});
+    } catch (error) {
+        const text = await page.$eval('#photo-message', line => line.textContent).catch(() => '?');
+        throw new Error(`${what}: no end to "${text}"`);
+    }
     return page.$eval('#photo-message', line => line.textContent);
 }
 
@@ -152,7 +164,7 @@ async function detect(page, file) {
 
 // The detector finds one face on the toy's first frame, with the photo's eyes
 // on the toy's eyes and its mouth corners on control vertices 38 and 83.
-async function expectFaceInPlace(page, name) {
+async function expectFaceInPlace(t, page, name) {
     const file = await shot(page, name);
     const face = await detect(page, file);
     assert.equal(face.count, 1, `${name}: faces found on the toy`);
@@ -160,15 +172,18 @@ async function expectFaceInPlace(page, name) {
         eyes: [project(-2.6, 2.5, 6.0), project(2.6, 2.5, 6.0)].sort((a, b) => a[0] - b[0]),
         mouth: [projectVertex(38), projectVertex(83)].sort((a, b) => a[0] - b[0]),
     };
+    const distances = [];
     for (const what of ['eyes', 'mouth']) {
         for (let side = 0; side < 2; ++side) {
             const found = face[what][side];
             const there = expected[what][side];
+            distances.push(distance(found, there).toFixed(1));
             assert.ok(distance(found, there) <= kMaxDistance,
                       `${name}: ${what} ${side} found at ${found.map(Math.round)}, ` +
                       `expected at ${there.map(Math.round)}`);
         }
     }
+    t.diagnostic(`${name}: eyes and mouth corners ${distances.join(', ')} px from their places`);
     return file;
 }
 
@@ -179,24 +194,24 @@ function expectOwnOrigin(requests) {
     assert.deepEqual(elsewhere, [], 'requests leaving the page\'s origin');
 }
 
-test('a picture from the camera restarts the toy with that face', async () => {
+test('a picture from the camera restarts the toy with that face', async t => {
     const run = await open();
     const reload = run.page.waitForNavigation({timeout: 120000});
     await takeFromCamera(run.page);
     await restarted(run.page, reload);
-    await expectFaceInPlace(run.page, 'photo_camera');
+    await expectFaceInPlace(t, run.page, 'photo_camera');
     expectOwnOrigin(run.requests);
     assert.deepEqual(run.errors, [], 'console errors');
     await run.page.close();
 });
 
-test('a chosen file restarts the toy with that face, and the shipped face comes back', async () => {
+test('a chosen file restarts the toy with that face, and the shipped face comes back', async t => {
     const run = await open();
     const shipped = await shot(run.page, 'photo_shipped');
     let reload = run.page.waitForNavigation({timeout: 120000});
     await chooseFile(run.page, portrait);
     await restarted(run.page, reload);
-    const photo = await expectFaceInPlace(run.page, 'photo_file');
+    const photo = await expectFaceInPlace(t, run.page, 'photo_file');
     assert.notEqual(execFileSync('python3', [pixelsTool, 'differ', shipped, photo]).toString().trim(), '0');
 
     reload = run.page.waitForNavigation({timeout: 60000});
@@ -209,4 +224,32 @@ test('a chosen file restarts the toy with that face, and the shipped face comes 
     expectOwnOrigin(run.requests);
     assert.deepEqual(run.errors, [], 'console errors');
     await run.page.close();
+});
+
+test('failures are told in plain words and leave the toy as it was', async () => {
+    const scratch = mkdtempSync(path.join(tmpdir(), 'zerbavin-photo-'));
+    const tiny = path.join(scratch, 'tiny.png');
+    execFileSync('convert', [portrait, '-resize', '35%', tiny]);
+    // A second browser whose permission prompts are answered "Block".
+    const refusing = await launch(['--deny-permission-prompts'], 'refusing');
+    const cases = [
+        {name: 'no face', act: page => chooseFile(page, path.join(root, 'data/textures/font.png')),
+         expect: /^No face found in the picture\./},
+        {name: 'not a picture', act: page => chooseFile(page, faceFile),
+         expect: /^"face\.dat" is not a picture this browser can read\.$/},
+        {name: 'face too small', act: page => chooseFile(page, tiny), expect: /^The face is too small/},
+        {name: 'camera refused', context: refusing, act: page => takeFromCamera(page),
+         expect: /^The camera was refused\./},
+    ];
+    for (const c of cases) {
+        const run = await open(c.context);
+        await c.act(run.page).catch(() => {});  // the camera's button never shows when refused
+        const text = await message(run.page, c.name);
+        assert.match(text, c.expect, c.name);
+        assert.equal(await run.page.$eval('#photo-back', button => button.hidden), true, c.name);
+        await frames(run.page);  // still the same toy, running
+        assert.deepEqual(run.errors, [], `${c.name}: console errors`);
+        await run.page.close();
+    }
+    await refusing.close();
 });

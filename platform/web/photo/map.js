@@ -48,6 +48,13 @@ var ZerbavinPhotoMap = (function() {
             .then(function(buffer) { return new Uint8Array(buffer); });
     }
 
+    // The mapping's reasons are clauses ("the face is too small: ..."); the
+    // page shows sentences.
+    function sentence(text) {
+        text = text.charAt(0).toUpperCase() + text.slice(1);
+        return /[.!?]$/.test(text) ? text : text + '.';
+    }
+
     // Copies of the inputs in the module's memory, freed together.
     function Heap(module) {
         var blocks = [];
@@ -71,7 +78,7 @@ var ZerbavinPhotoMap = (function() {
             var landmarks = heap.bytes(new Uint8Array(Float32Array.from(points).buffer));
             var why = heap.space(kWhySize);
             if (!module._zerbavin_face_check(landmarks, why, kWhySize))
-                throw new Error(module.UTF8ToString(why));
+                throw new Error(sentence(module.UTF8ToString(why)));
             var photoAt = heap.bytes(photo.data);
             var inputs = textures.map(function(t) { return heap.bytes(t.data); });
             var outputs = textures.map(function(t) { return heap.space(t.data.length); });
@@ -81,7 +88,7 @@ var ZerbavinPhotoMap = (function() {
                 inputs[1], textures[1].width, textures[1].height,
                 inputs[2], textures[2].width, textures[2].height,
                 outputs[0], outputs[1], outputs[2], 0, why, kWhySize);
-            if (!ok) throw new Error(module.UTF8ToString(why));
+            if (!ok) throw new Error(sentence(module.UTF8ToString(why)));
             return outputs.map(function(at, i) {
                 // A copy: the module's memory may move when it grows.
                 return new Uint8ClampedArray(module.HEAPU8.subarray(at, at + textures[i].data.length));
