@@ -2,6 +2,8 @@
 // archive output with index landmarks, the landmark guess, and every refusal.
 #include <sys/wait.h>
 
+#include <csignal>
+
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -25,12 +27,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// What Import_Run gives for a tool killed by SIGKILL, as a shell reports it.
+constexpr int kKilled = 128 + SIGKILL;
+
 // Runs the tool with shell-word arguments; stdout and stderr land in "run.txt".
 int Import_Run(const std::string& arguments) {
     const std::string command = std::string(ZERBAVIN_IMPORT_TOOL) + " " + arguments +
                                 " >run.txt 2>&1";
     const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
 }
 
 void Bytes_Write(const std::string& path, const std::string& bytes) {
@@ -42,6 +47,26 @@ std::string Bytes_Read(const std::string& path) {
     std::ostringstream bytes;
     bytes << file.rdbuf();
     return bytes.str();
+}
+
+// Every file below `folder` with its contents.
+std::map<std::string, std::string> Tree_Read(const std::string& folder) {
+    std::map<std::string, std::string> tree;
+    for (const std::string& file : Files_Under(folder)) {
+        tree[file] = Bytes_Read(folder + "/" + file);
+    }
+    return tree;
+}
+
+// A folder a user already runs the toy from: an earlier import, packed and
+// loose, and a file of their own beside data/.
+void User_Folder_Make(const std::string& folder) {
+    fs::create_directories(folder + "/data/models");
+    fs::create_directories(folder + "/data/textures");
+    Bytes_Write(folder + "/notes.txt", "my notes");
+    Bytes_Write(folder + "/data/models/face.dat", "my face");
+    Bytes_Write(folder + "/data/textures/red.png", "my texture");
+    Bytes_Write(folder + "/data/models.pak", "my earlier import's archive");
 }
 
 // The test head: a 10 x 10 grid of points 1 apart in the plane z = 0, centred
@@ -314,6 +339,66 @@ TEST_F(ImportToolTest, PakOutputWithIndexLandmarksAndShippedAssets) {
     EXPECT_EQ(textures.header.entry_count, 4u);  // head.png and the three shipped files
 }
 
+TEST_F(ImportToolTest, ReplaceSwapsTheWholeDataFolderAndKeepsTheRest) {
+    Bytes_Write("red.png", Png_Bytes(Two_Rows()));
+    Bytes_Write("head.obj", Grid_Obj({"red.png"}));
+    Bytes_Write("head.lm", Grid_Landmarks());
+    User_Folder_Make("out");
+    ASSERT_EQ(Import_Run("head.obj --landmarks head.lm -o out --replace"), 0) << File_Read("run.txt");
+    // The earlier archive is gone with the old data/, so it cannot shadow the new face.
+    EXPECT_EQ(Files_Under("out"), (std::vector<std::string>{"data/models/face.dat",
+                                                            "data/textures/red.png", "notes.txt"}));
+    EXPECT_EQ(File_Read("out/notes.txt"), "my notes");
+    EXPECT_EQ(Bytes_Read("out/data/textures/red.png"), Png_Bytes(Two_Rows()));
+    CKestruneModel face;
+    Face_Load("out", face);
+    EXPECT_EQ(face.vertex_count, 100);
+}
+
+// Killed at each step in turn, the import leaves the user's data/ wholly old
+// or wholly new, and the next run clears what the killed one left.
+TEST_F(ImportToolTest, ReplaceIsAllOrNothingWhenKilledAtAnyStep) {
+    Bytes_Write("red.png", Png_Bytes(Two_Rows()));
+    Bytes_Write("head.obj", Grid_Obj({"red.png"}));
+    Bytes_Write("head.lm", Grid_Landmarks());
+    const std::string arguments = "head.obj --landmarks head.lm --pak -o ";
+    ASSERT_EQ(Import_Run(arguments + "fresh"), 0) << File_Read("run.txt");
+    const auto fresh = Tree_Read("fresh/data");
+    User_Folder_Make("out");
+    const auto old = Tree_Read("out/data");
+
+    int left_old = 0, left_new = 0;
+    for (int step = 1;; ++step) {
+        ASSERT_LT(step, 50) << "the import never finished";
+        setenv("ZERBAVIN_OUTPUT_KILL_AT", std::to_string(step).c_str(), 1);
+        const int code = Import_Run(arguments + "out --replace");
+        unsetenv("ZERBAVIN_OUTPUT_KILL_AT");
+        if (code == 0) break;
+        ASSERT_EQ(code, kKilled) << File_Read("run.txt");
+        const auto data = Tree_Read("out/data");
+        EXPECT_TRUE(data == old || data == fresh) << "step " << step << " left a mixture";
+        EXPECT_EQ(File_Read("out/notes.txt"), "my notes") << "step " << step;
+        if (data == fresh) {
+            ++left_new;
+            fs::remove_all("out/data");
+            User_Folder_Make("out");  // old again, for the next step
+        } else {
+            left_old += data == old;
+        }
+    }
+    EXPECT_GT(left_old, 0);
+    EXPECT_GT(left_new, 0);
+    EXPECT_EQ(Tree_Read("out/data"), fresh);
+    EXPECT_EQ(Files_Under("out").size(), fresh.size() + 1) << "leftovers beside data/ and notes.txt";
+
+    // Killed right after creating a new folder, the next run into it is not refused.
+    setenv("ZERBAVIN_OUTPUT_KILL_AT", "1", 1);
+    EXPECT_EQ(Import_Run(arguments + "new"), kKilled);
+    unsetenv("ZERBAVIN_OUTPUT_KILL_AT");
+    EXPECT_EQ(Import_Run(arguments + "new"), 0) << File_Read("run.txt");
+    EXPECT_EQ(Tree_Read("new"), Tree_Read("fresh"));
+}
+
 // Reads "name x y z" lines (the landmarks format) into a table by name.
 std::map<std::string, Vec3> Landmarks_Parse(const std::string& text) {
     std::map<std::string, Vec3> spots;
@@ -374,6 +459,7 @@ struct BadInput {
     std::string landmarks;            // the landmarks file's text
     std::string arguments;            // after "MODEL --landmarks head.lm -o out"
     std::string message;              // expected in the error
+    bool user_folder = false;         // "out" is a user's folder (User_Folder_Make)
 };
 
 class ImportRefusalTest : public ImportToolTest, public ::testing::WithParamInterface<BadInput> {};
@@ -392,10 +478,17 @@ TEST_P(ImportRefusalTest, SaysWhyAndWritesNothing) {
             break;
     }
     Bytes_Write("head.lm", bad.landmarks);
+    if (bad.user_folder) User_Folder_Make("out");
+    const std::map<std::string, std::string> before =
+        bad.user_folder ? Tree_Read("out") : std::map<std::string, std::string>{};
     EXPECT_EQ(Import_Run(model + " --landmarks head.lm -o out " + bad.arguments), 1);
     const std::string said = File_Read("run.txt");
     EXPECT_NE(said.find(bad.message), std::string::npos) << said << "landmarks:\n" << bad.landmarks;
-    EXPECT_FALSE(Path_Exists("out"));
+    if (bad.user_folder) {
+        EXPECT_EQ(Tree_Read("out"), before);
+    } else {
+        EXPECT_FALSE(Path_Exists("out"));
+    }
 }
 
 const std::string kLandmarks = Grid_Landmarks();
@@ -433,7 +526,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"IndexOutside", Head::Grid, {}, Grid_Index_Landmarks("42 100"), "--indices",
                  "head.lm: handle 42 names vertex 100, but the model has 100 vertices"},
         BadInput{"EyesTogether", Head::Grid, {}, Grid_Landmarks("eye_right", "eye_right 2 1.5 -1"),
-                 "", "head.lm: the eye centres coincide"}),
+                 "", "head.lm: the eye centres coincide"},
+        BadInput{"FolderNotEmpty", Head::Grid, {}, kLandmarks, "",
+                 "out: the output folder is not empty (--replace replaces its data/)", true},
+        BadInput{"ReplaceButImageUnreadable", Head::Grid, {"red.png", "missing.png"}, kLandmarks,
+                 "--replace --pak", "missing.png: cannot read the image", true}),
     Case_Label());
 
 }  // namespace

@@ -13,10 +13,10 @@
 #include <system_error>
 
 #include "platform/platform.h"
+#include "tools/common/output_stage.h"
 #include "tools/import/landmark_guess.h"
 #include "tools/import/landmarks.h"
 #include "tools/import/model_build.h"
-#include "tools/import/output_stage.h"
 #include "tools/import/scene_read.h"
 #include "tools/import/texture_write.h"
 
@@ -27,13 +27,15 @@ constexpr int kExitError = 1;
 constexpr int kExitUsage = 2;
 
 constexpr char kUsage[] =
-    "usage: zerbavin-import MODEL --landmarks FILE -o DIR [--indices] [--max-distance D]\n"
-    "                      [--pak] [--with-shipped-assets[=DATA_DIR]]\n"
+    "usage: zerbavin-import MODEL --landmarks FILE -o DIR [--replace] [--indices]\n"
+    "                      [--max-distance D] [--pak] [--with-shipped-assets[=DATA_DIR]]\n"
     "       zerbavin-import MODEL --guess [--front +z|-z]\n"
     "\n"
     "Writes DIR/data/models/face.dat and DIR/data/textures/*.png (or, with --pak,\n"
     "DIR/data/models.pak and DIR/data/textures.pak); run the toy from DIR.\n"
     "\n"
+    "--replace          DIR may hold files: its whole data/ is replaced in one step once\n"
+    "                   everything is written (without it, DIR must be new or empty)\n"
     "--landmarks FILE   lines '<vertex> x y z' for the control vertices 42 43 38 83 10 58\n"
     "                   16 63 and 'eye_left x y z', 'eye_right x y z' for the eye centres,\n"
     "                   in the model's own coordinates; each handle takes the nearest point\n"
@@ -54,6 +56,7 @@ struct Options {
     int front = 1;
     bool by_index = false;
     bool pak = false;
+    bool replace = false;
     bool guess = false;
 };
 
@@ -100,6 +103,8 @@ bool Options_Parse(int argc, char** argv, Options& o, std::string& why) {
             o.front = text == "+z" ? 1 : -1;
         } else if (a == "--indices") {
             o.by_index = true;
+        } else if (a == "--replace") {
+            o.replace = true;
         } else if (a == "--pak") {
             o.pak = true;
         } else if (a == "--guess") {
@@ -198,7 +203,7 @@ int Import(const Options& o, const HeadMesh& mesh) {
     }
 
     OutputStage stage;
-    if (!stage.Open(o.output, error)) {
+    if (!stage.Open(o.output, o.replace, error)) {
         return Failure(error);
     }
     const ImageDecoder decoder;
