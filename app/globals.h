@@ -14,6 +14,21 @@ public:
     Vector3 translation;
 };
 
+#if defined(ZERBAVIN_GLOBALS_AT_ENTRY)
+// Where the program may not wait before its entry point (a browser cannot paint
+// while static constructors run, and the timer spins for a second or two), the
+// globals are built by Globals_Create at the start of WinMain, in the same order,
+// and destroyed in reverse at exit.
+extern CKestruneWindow& g_window;
+extern CKestruneCamera& g_camera;
+extern CKestruneInput& g_input;
+extern CKestruneModel& g_eye_left;
+extern CKestruneModel& g_eye_right;
+extern CKestruneModel& g_face;
+extern CKestruneTimer& g_timer;
+
+void Globals_Create();
+#else
 extern CKestruneWindow g_window;
 extern CKestruneCamera g_camera;
 extern CKestruneInput g_input;
@@ -21,6 +36,7 @@ extern CKestruneModel g_eye_left;
 extern CKestruneModel g_eye_right;
 extern CKestruneModel g_face;
 extern CKestruneTimer g_timer;
+#endif
 
 void Scene_Reset();
 void Resources_Load();

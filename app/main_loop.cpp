@@ -14,6 +14,9 @@ void Scene_Reset() {
 }
 
 int WinMain(ModuleHandle, ModuleHandle, char*, int32_t) {
+#if defined(ZERBAVIN_GLOBALS_AT_ENTRY)
+    Globals_Create();
+#endif
     Scene_Reset();
     if (!g_window.GL_Create_Window("Zerbavin", 640, 480, 16, false, false, true, true)) {
         std::exit(1);

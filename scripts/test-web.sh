@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the browser version (build-web/) and runs its tests in headless
+# Builds the browser version (build-web/site/) and runs its tests in headless
 # Chromium, driven by puppeteer-core (tests/web/). Skipped, successfully, where
 # the browser build is switched off (ZERBAVIN_WEB=0).
 set -euo pipefail
@@ -22,8 +22,8 @@ bash "$root/scripts/web.sh" package "$without_face" "$out/no-face" >/dev/null
 
 echo "== Browser: tests in headless Chromium"
 rm -rf "$out/test-shots"
-WEB_BUILD=$out WEB_NO_FACE=$out/no-face OUT_DIR=$out/test-shots \
+WEB_BUILD=$out/site WEB_NO_FACE=$out/no-face OUT_DIR=$out/test-shots \
     timeout 600 node --test --test-reporter=spec "$root/tests/web/browser.test.mjs"
 echo "== Browser: \"Your photo\" in headless Chromium"
-WEB_BUILD=$out OUT_DIR=$out/test-shots \
+WEB_BUILD=$out/site OUT_DIR=$out/test-shots \
     timeout 600 node --test --test-reporter=spec "$root/tests/web/photo.test.mjs"

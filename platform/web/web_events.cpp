@@ -8,14 +8,11 @@
 
 namespace {
 
-constexpr uint32_t kSysKeyDown = 0x0104;
-constexpr uint32_t kSysKeyUp = 0x0105;
 constexpr uintptr_t kScClose = 0xF060;
-constexpr int32_t kVkAlt = 18;
-constexpr int32_t kVkF10 = 121;
 constexpr char kCanvas[] = "#canvas";
-// Longest stretch of message checks, with nothing presented, before the page gets a turn.
-constexpr double kSpinYieldMs = 4.0;
+// Longest wait for a page event while the program presents nothing (inactive or
+// hidden): it still turns its loop a few times a second, at almost no cost.
+constexpr double kIdleWaitMs = 100.0;
 
 // The canvas takes the keyboard when it is clicked, like a window brought to the front.
 EM_JS(void, Web_Canvas_Focus, (), {
@@ -24,33 +21,67 @@ EM_JS(void, Web_Canvas_Focus, (), {
 });
 
 // Counts the frame (the page can tell when the first one came and how many
-// followed) and resolves at the browser's next animation frame, which paints it.
+// followed; it hears of the first) and resolves at the browser's next animation frame, which paints it.
 EM_ASYNC_JS(void, Web_Await_Frame, (), {
-    if (!Module["framesPresented"]) Module["firstFrameTime"] = performance.now();
+    if (!Module["framesPresented"]) {
+        Module["firstFrameTime"] = performance.now();
+        if (Module["onFirstFrame"]) Module["onFirstFrame"]();
+    }
     Module["framesPresented"] = (Module["framesPresented"] || 0) + 1;
     await new Promise(function(resolve) { requestAnimationFrame(function() { resolve(); }); });
 });
 
+// Resolves when the next page event is queued (Web_Queue wakes it) or after the limit.
+EM_ASYNC_JS(void, Web_Await_Event, (double limit_ms), {
+    await new Promise(function(resolve) {
+        var timer = setTimeout(wake, limit_ms);
+        function wake() {
+            clearTimeout(timer);
+            Module["wakeProgram"] = null;
+            resolve();
+        }
+        Module["wakeProgram"] = wake;
+    });
+});
+
+// Keys held when the page stops hearing them (focus gone to another window, tab or
+// element) read as released: their key-ups would never come.
+void Keys_Release() {
+    WebState& state = Web();
+    for (int32_t key = 0; key < 256; ++key) {
+        if (state.keys_down[key]) {
+            state.keys_down[key] = false;
+            Web_Queue(WM_KEYUP_, static_cast<uintptr_t>(key), 1 | 1 << 30);
+        }
+    }
+    state.buttons_down = 0;
+}
+
 EM_BOOL On_Key(int event_type, const EmscriptenKeyboardEvent* event, void*) {
-    const int32_t virtual_key = Web_Virtual_Key(event->code, event->key);
+    WebState& state = Web();
+    const int32_t virtual_key = Web_Page_Key(event->code, event->key);
     if (virtual_key == 0) {
-        return EM_FALSE;  // the browser keeps its own keys (F5, F12...)
+        return EM_FALSE;
     }
     const bool down = event_type == EMSCRIPTEN_EVENT_KEYDOWN;
-    Web().keys_down[virtual_key] = down;
-    // As on Windows, Alt, F10 and keys pressed with Alt held are system keys.
-    const bool system = virtual_key == kVkAlt || virtual_key == kVkF10 || event->altKey != 0;
-    uint32_t message = down ? WM_KEYDOWN_ : WM_KEYUP_;
-    if (system) {
-        message = down ? kSysKeyDown : kSysKeyUp;
+    if (down) {
+        // The browser's shortcuts (Ctrl+R, Alt+Left, Meta+L...) stay the browser's.
+        if (event->ctrlKey != 0 || event->altKey != 0 || event->metaKey != 0) {
+            return EM_FALSE;
+        }
+    } else if (!state.keys_down[virtual_key]) {
+        return EM_FALSE;  // its key-down went to the browser, or came before the focus
     }
+    state.keys_down[virtual_key] = down;
     // lParam carries the repeat count and the previous-state bit.
     intptr_t l_param = 1;
     if (event->repeat != 0 || !down) {
         l_param |= static_cast<intptr_t>(1) << 30;
     }
-    Web_Queue(message, static_cast<uintptr_t>(virtual_key), l_param);
-    return EM_TRUE;  // handled: arrows and space do not scroll the page
+    Web_Queue(down ? WM_KEYDOWN_ : WM_KEYUP_, static_cast<uintptr_t>(virtual_key), l_param);
+    // The toy's keys and the scrolling ones are kept from the browser; F5, F12,
+    // Tab and the rest keep their meaning there.
+    return Web_Key_Taken(virtual_key) ? EM_TRUE : EM_FALSE;
 }
 
 uint32_t Button_Bit(const EmscriptenMouseEvent& event) {
@@ -69,6 +100,8 @@ EM_BOOL On_Mouse_Down(int, const EmscriptenMouseEvent* event, void*) {
     On_Mouse_Move(0, event, nullptr);
     state.buttons_down |= Button_Bit(*event);
     state.buttons_pressed |= Button_Bit(*event);
+    state.buttons_held_back |= Button_Bit(*event);
+    state.position_reads = 0;
     Web_Canvas_Focus();
     return EM_TRUE;  // no text selection or context menu while dragging on the canvas
 }
@@ -80,32 +113,38 @@ EM_BOOL On_Mouse_Up(int, const EmscriptenMouseEvent* event, void*) {
 }
 
 EM_BOOL On_Focus(int event_type, const EmscriptenFocusEvent*, void*) {
-    WebState& state = Web();
     const bool gained = event_type == EMSCRIPTEN_EVENT_FOCUS;
     if (!gained) {
-        // Keys and buttons released elsewhere never reach the page.
-        for (bool& key : state.keys_down) {
-            key = false;
-        }
-        state.buttons_down = 0;
+        Keys_Release();
     }
     Web_Queue(WM_ACTIVATEAPP_, gained ? 1 : 0, 0);
     return EM_FALSE;
 }
 
-// Lets the browser run for a moment when the program has spun on message checks
-// without presenting anything (while inactive) for a few milliseconds.
-void Spin_Yield() {
+// The canvas gave the keyboard to another part of the page: the program stays
+// active (the page still has the focus), but the keys held go up.
+EM_BOOL On_Canvas_Blur(int, const EmscriptenFocusEvent*, void*) {
+    Keys_Release();
+    return EM_FALSE;
+}
+
+EM_BOOL On_Visibility(int, const EmscriptenVisibilityChangeEvent* event, void*) {
+    if (event->hidden != 0) {
+        Keys_Release();
+    }
+    return EM_FALSE;
+}
+
+// An empty message check right after a frame returns at once; one with nothing
+// presented since the last waits for the next page event, so an inactive program
+// does not spin.
+void Idle_Wait() {
     WebState& state = Web();
     if (state.presented) {
         state.presented = false;
-        state.last_yield_ms = emscripten_get_now();
         return;
     }
-    if (emscripten_get_now() - state.last_yield_ms >= kSpinYieldMs) {
-        emscripten_sleep(0);
-        state.last_yield_ms = emscripten_get_now();
-    }
+    Web_Await_Event(kIdleWaitMs);
 }
 
 }  // namespace
@@ -123,6 +162,8 @@ void Web_Events_Listen() {
     // the page do not reach the window's listeners.
     emscripten_set_focus_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, On_Focus);
     emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, On_Focus);
+    emscripten_set_blur_callback(kCanvas, nullptr, EM_FALSE, On_Canvas_Blur);
+    emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, On_Visibility);
 }
 
 void Web_Events_Ignore() {
@@ -130,16 +171,16 @@ void Web_Events_Ignore() {
 }
 
 void Web_Yield_Frame() {
-    WebState& state = Web();
     Web_Await_Frame();
-    state.presented = true;
-    state.last_yield_ms = emscripten_get_now();
+    Web().presented = true;
+    // The canvas may have been resized meanwhile; the next frame draws at its new size.
+    Web_Canvas_Fit();
 }
 
 bool Message_Peek(PlatformMessage& message) {
     WebState& state = Web();
     if (state.queue.empty()) {
-        Spin_Yield();
+        Idle_Wait();
     }
     if (state.queue.empty()) {
         return false;

@@ -2,6 +2,7 @@
 // file alone sees the real functions, so it includes GL/gl.h and not the adapter.
 #include <GL/gl.h>
 
+#include <cmath>
 #include <cstddef>
 #include <vector>
 
@@ -21,6 +22,32 @@ struct VertexState {
 VertexState& Current() {
     static VertexState state;
     return state;
+}
+
+// The program's last viewport in its own client pixels, and the drawing buffer's
+// pixels per client pixel.
+struct ViewportState {
+    GLint x = 0;
+    GLint y = 0;
+    GLsizei width = 0;
+    GLsizei height = 0;
+    double scale_x = 1.0;
+    double scale_y = 1.0;
+};
+
+ViewportState& Viewport() {
+    static ViewportState state;
+    return state;
+}
+
+GLint Scaled(double value, double scale) {
+    return static_cast<GLint>(std::lround(value * scale));
+}
+
+void Viewport_Apply() {
+    const ViewportState& v = Viewport();
+    glViewport(Scaled(v.x, v.scale_x), Scaled(v.y, v.scale_y), Scaled(v.width, v.scale_x),
+               Scaled(v.height, v.scale_y));
 }
 
 }  // namespace
@@ -88,4 +115,23 @@ void Web_Gl_Shade_Model(GLenum mode) {
     if (mode != GL_SMOOTH) {
         glShadeModel(mode);
     }
+}
+
+void Web_Gl_Viewport(GLint x, GLint y, GLsizei width, GLsizei height) {
+    ViewportState& v = Viewport();
+    v.x = x;
+    v.y = y;
+    v.width = width;
+    v.height = height;
+    Viewport_Apply();
+}
+
+void Web_Gl_Scale(double x, double y) {
+    ViewportState& v = Viewport();
+    if (v.scale_x == x && v.scale_y == y) {
+        return;
+    }
+    v.scale_x = x;
+    v.scale_y = y;
+    Viewport_Apply();
 }

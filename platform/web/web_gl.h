@@ -1,6 +1,7 @@
 // The browser's adapter in front of the engine's OpenGL calls. WebGL's legacy
 // emulation only draws immediate mode when every vertex brings the same
-// attributes, and it has no BGRA uploads; these stand-ins make both hold.
+// attributes, and it has no BGRA uploads; these stand-ins make both hold. The
+// viewport is scaled to the drawing buffer, which follows the device's pixels.
 #pragma once
 
 #include <GL/gl.h>
@@ -14,6 +15,8 @@ void Web_Gl_Tex_Image2D(GLenum target, GLint level, GLint internal_format, GLsiz
                         const GLvoid* pixels);
 void Web_Gl_Hint(GLenum target, GLenum mode);
 void Web_Gl_Shade_Model(GLenum mode);
+// The drawing buffer follows the device's pixels; the program sees its own client size.
+void Web_Gl_Viewport(GLint x, GLint y, GLsizei width, GLsizei height);
 
 #define glColor4f Web_Gl_Color4f
 #define glTexCoord2f Web_Gl_Tex_Coord2f
@@ -22,3 +25,4 @@ void Web_Gl_Shade_Model(GLenum mode);
 #define glTexImage2D Web_Gl_Tex_Image2D
 #define glHint Web_Gl_Hint
 #define glShadeModel Web_Gl_Shade_Model
+#define glViewport Web_Gl_Viewport

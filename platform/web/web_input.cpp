@@ -23,13 +23,11 @@ uint32_t Button_Bit(int32_t virtual_key) {
     }
 }
 
-// The canvas's top-left corner in the viewport, in whole pixels.
-EM_JS(int, Web_Canvas_Left, (), {
-    return Math.round(Module["canvas"].getBoundingClientRect().left);
-});
-EM_JS(int, Web_Canvas_Top, (), {
-    return Math.round(Module["canvas"].getBoundingClientRect().top);
-});
+// The canvas's place and size in the viewport, in CSS pixels.
+EM_JS(double, Web_Canvas_Left, (), { return Module["canvas"].getBoundingClientRect().left; });
+EM_JS(double, Web_Canvas_Top, (), { return Module["canvas"].getBoundingClientRect().top; });
+EM_JS(double, Web_Canvas_Width, (), { return Module["canvas"].getBoundingClientRect().width; });
+EM_JS(double, Web_Canvas_Height, (), { return Module["canvas"].getBoundingClientRect().height; });
 
 uint32_t Axis(const EmscriptenGamepadEvent& pad, int axis) {
     if (axis >= pad.numAxes) {
@@ -61,7 +59,11 @@ uint32_t Point_Of_View(const EmscriptenGamepadEvent& pad) {
 
 bool Cursor_Get_Screen_Position(PlatformPoint& point) {
     // The viewport is this program's screen.
-    point = Web().mouse;
+    WebState& state = Web();
+    point = state.mouse;
+    if (state.buttons_held_back != 0) {
+        ++state.position_reads;
+    }
     return true;
 }
 
@@ -69,8 +71,15 @@ bool Point_Screen_To_Client(WindowHandle window, PlatformPoint& point) {
     if (window == nullptr || window != Web_Window_Handle()) {
         return false;
     }
-    point.x -= Web_Canvas_Left();
-    point.y -= Web_Canvas_Top();
+    // The canvas may be drawn larger or smaller than the client area the program
+    // asked for: its pixels are the program's.
+    const WebState& state = Web();
+    const double width = Web_Canvas_Width();
+    const double height = Web_Canvas_Height();
+    const double scale_x = width > 0.0 ? state.client_width / width : 1.0;
+    const double scale_y = height > 0.0 ? state.client_height / height : 1.0;
+    point.x = static_cast<int32_t>(std::lround((point.x - Web_Canvas_Left()) * scale_x));
+    point.y = static_cast<int32_t>(std::lround((point.y - Web_Canvas_Top()) * scale_y));
     return true;
 }
 
@@ -83,6 +92,14 @@ int16_t Key_Get_Async_State(int32_t virtual_key) {
     WebState& state = Web();
     const uint32_t bit = Button_Bit(virtual_key);
     if (bit != 0) {
+        // A press is shown once the program has read the position it came with twice:
+        // the update that reads it measures the jump there, the next one the drag.
+        if ((state.buttons_held_back & bit) != 0) {
+            if (state.position_reads < 2) {
+                return 0;
+            }
+            state.buttons_held_back &= ~bit;
+        }
         int16_t result = (state.buttons_down & bit) != 0 ? kKeyDown : 0;
         if ((state.buttons_pressed & bit) != 0) {
             result = static_cast<int16_t>(result | kPressedSinceQuery);

@@ -61,6 +61,10 @@ int32_t Letter(char c) {
     return 0;
 }
 
+bool Is(const char* text, const char* expected) {
+    return text != nullptr && std::strcmp(text, expected) == 0;
+}
+
 }  // namespace
 
 int32_t Web_Virtual_Key(const char* code, const char* key) {
@@ -82,4 +86,34 @@ int32_t Web_Virtual_Key(const char* code, const char* key) {
         }
     }
     return 0;
+}
+
+int32_t Web_Page_Key(const char* code, const char* key) {
+    constexpr int32_t kVkAdd = 107;
+    constexpr int32_t kVkSubtract = 109;
+    constexpr int32_t kVkOemPlus = 187;
+    constexpr int32_t kVkOemMinus = 189;
+    // A laptop has no keypad.
+    const int32_t virtual_key = Web_Virtual_Key(code, key);
+    if (virtual_key == kVkOemPlus || Is(key, "+")) {
+        return kVkAdd;
+    }
+    if (virtual_key == kVkOemMinus || Is(key, "-")) {
+        return kVkSubtract;
+    }
+    return virtual_key;
+}
+
+bool Web_Key_Taken(int32_t virtual_key) {
+    switch (virtual_key) {
+        case 27:                                    // Escape ends the toy
+        case 32: case 33: case 34: case 35: case 36:  // space, page up/down, end, home scroll
+        case 37: case 38: case 39: case 40:         // arrows
+        case 65: case 66: case 67: case 68: case 70:  // A B C D F
+        case 71: case 83: case 86: case 88: case 90:  // G S V X Z
+        case 107: case 109:                         // zoom
+            return true;
+        default:
+            return false;
+    }
 }

@@ -2,6 +2,15 @@
 
 #include <emscripten.h>
 
+namespace {
+
+// Ends the program's wait for a page event, if it is waiting (web_events.cpp).
+EM_JS(void, Web_Wake, (), {
+    if (Module["wakeProgram"]) Module["wakeProgram"]();
+});
+
+}  // namespace
+
 WebState& Web() {
     static WebState state;
     return state;
@@ -31,4 +40,5 @@ void Web_Queue(uint32_t message, uintptr_t w_param, intptr_t l_param) {
     entry.time = static_cast<uint32_t>(static_cast<uint64_t>(emscripten_get_now()));
     entry.point = state.mouse;
     state.queue.push_back(entry);
+    Web_Wake();
 }

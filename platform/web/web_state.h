@@ -17,12 +17,19 @@ struct WebState {
     GLFWwindow* gl_window = nullptr;                  // carries the WebGL context
     std::deque<PlatformMessage> queue;                // translated, not yet taken
     int32_t cursor_count = 0;
+    int32_t client_width = 0;                         // the size the program asked for
+    int32_t client_height = 0;
     PlatformPoint mouse;                              // last pointer position in the viewport
     uint32_t buttons_down = 0;     // by DOM button number: bit 0 left, 1 middle, 2 right
     uint32_t buttons_pressed = 0;  // pressed since the last query, same bits
-    bool keys_down[256] = {};      // by virtual-key code
-    double last_yield_ms = 0.0;    // when control last went back to the browser
-    bool presented = false;        // a frame was presented since the last empty peek
+    // Presses not shown yet: a press is seen only after the program has read the
+    // pointer position it came with, so a pointer landing on the canvas with the
+    // button down does not count as a drag.
+    uint32_t buttons_held_back = 0;
+    int32_t position_reads = 0;    // pointer reads since the oldest held-back press
+    bool keys_down[256] = {};      // by virtual-key code, as given to the program
+    bool presented = true;         // a frame was presented since the last empty peek
+    double last_calendar_ms = -1.0;  // when the calendar clock was last read
 };
 
 WebState& Web();
@@ -38,3 +45,8 @@ void Web_Events_Listen();
 void Web_Events_Ignore();
 // Gives control back to the browser until its next animation frame.
 void Web_Yield_Frame();
+// Makes the drawing buffer follow the canvas's size on the page and the device
+// pixel ratio; the program keeps its client size (the viewport is scaled).
+void Web_Canvas_Fit();
+// Scales every viewport the program sets by these factors (web_gl.cpp).
+void Web_Gl_Scale(double x, double y);

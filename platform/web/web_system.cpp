@@ -1,6 +1,7 @@
 // Message boxes and clocks in the browser.
 #include <emscripten.h>
 
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 
@@ -40,6 +41,14 @@ EM_ASYNC_JS(int, Web_Dialog_Show, (const char* text, const char* caption, int ye
     return answer;
 });
 
+// Milliseconds until the calendar's next whole second.
+EM_JS(double, Web_Ms_To_Next_Second, (), { return 1000 - Date.now() % 1000; });
+
+// How close to the next second a caller waiting for it spins without a break, so
+// that it sees the change at once.
+constexpr double kSpinMs = 15.0;
+constexpr double kLongestNapMs = 40.0;
+
 }  // namespace
 
 int32_t Message_Box(const char* text, const char* caption, uint32_t type) {
@@ -63,4 +72,17 @@ uint32_t Clock_Milliseconds() {
     return static_cast<uint32_t>(static_cast<uint64_t>(emscripten_get_now()));
 }
 
-int64_t Clock_Calendar_Seconds() { return static_cast<int64_t>(std::time(nullptr)); }
+int64_t Clock_Calendar_Seconds() {
+    // A caller asking again at once is spinning until the second changes (the timer's
+    // calibration does, for up to two seconds): a page that spins that long freezes,
+    // so until the last stretch before the change the browser gets its turns.
+    WebState& state = Web();
+    if (state.last_calendar_ms >= 0.0 && emscripten_get_now() - state.last_calendar_ms < 1.0) {
+        const double left = Web_Ms_To_Next_Second();
+        if (left > kSpinMs) {
+            emscripten_sleep(static_cast<unsigned>(std::fmin(left - kSpinMs, kLongestNapMs)));
+        }
+    }
+    state.last_calendar_ms = emscripten_get_now();
+    return static_cast<int64_t>(std::time(nullptr));
+}

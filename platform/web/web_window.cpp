@@ -33,12 +33,36 @@ intptr_t Size_Param(int32_t width, int32_t height) {
 EM_JS(int, Web_Viewport_Width, (), { return window.innerWidth | 0; });
 EM_JS(int, Web_Viewport_Height, (), { return window.innerHeight | 0; });
 
-EM_JS(void, Web_Canvas_Set_Size, (int width, int height), {
+// The page lays the canvas out keeping the program's proportions; the drawing
+// buffer gets the device pixels the canvas covers. Returns width << 16 | height.
+EM_JS(int, Web_Canvas_Fit_Buffer, (int client_width, int client_height), {
     var canvas = Module["canvas"];
-    canvas.width = width;
-    canvas.height = height;
-    canvas.style.width = width + "px";
-    canvas.style.height = height + "px";
+    canvas.style.aspectRatio = client_width + " / " + client_height;
+    var ratio = window.devicePixelRatio || 1;
+    var box = canvas.getBoundingClientRect();
+    var width = Math.max(1, Math.min(8192, Math.round((box.width || client_width) * ratio)));
+    var height = Math.max(1, Math.min(8192, Math.round((box.height || client_height) * ratio)));
+    if (canvas.width !== width) canvas.width = width;
+    if (canvas.height !== height) canvas.height = height;
+    return width << 16 | height;
+});
+
+// GLFW made the context with the emulation set up, but it also listens to the whole
+// page (keeping Tab and Backspace from it) and to the canvas; the backend has its own
+// listeners (web_events.cpp), so GLFW's go.
+EM_JS(void, Web_Glfw_Unlisten, (), {
+    var canvas = Module["canvas"];
+    window.removeEventListener("keydown", GLFW.onKeydown, true);
+    window.removeEventListener("keypress", GLFW.onKeyPress, true);
+    window.removeEventListener("keyup", GLFW.onKeyup, true);
+    window.removeEventListener("blur", GLFW.onBlur, true);
+    [["touchmove", GLFW.onMousemove], ["touchstart", GLFW.onMouseButtonDown],
+     ["touchcancel", GLFW.onMouseButtonUp], ["touchend", GLFW.onMouseButtonUp],
+     ["mousemove", GLFW.onMousemove], ["mousedown", GLFW.onMouseButtonDown],
+     ["mouseup", GLFW.onMouseButtonUp], ["wheel", GLFW.onMouseWheel],
+     ["mousewheel", GLFW.onMouseWheel], ["mouseenter", GLFW.onMouseenter],
+     ["mouseleave", GLFW.onMouseleave], ["drop", GLFW.onDrop], ["dragover", GLFW.onDragover]]
+        .forEach(function(pair) { canvas.removeEventListener(pair[0], pair[1], true); });
 });
 
 EM_JS(void, Web_Canvas_Set_Visible, (int visible), {
@@ -102,7 +126,6 @@ WindowHandle Window_Create(uint32_t, const char* class_name, const char* title, 
     }
     const std::string caption = title != nullptr ? title : "";
     emscripten_set_window_title(caption.c_str());
-    Web_Canvas_Set_Size(width, height);
     Web_Canvas_Set_Visible(0);
     // A canvas draws only through its context, and the window procedure sets up
     // the viewport while the window is being made: the context comes now. GLFW
@@ -117,9 +140,13 @@ WindowHandle Window_Create(uint32_t, const char* class_name, const char* title, 
         return nullptr;
     }
     glfwMakeContextCurrent(gl_window);
+    Web_Glfw_Unlisten();
     state.gl_window = gl_window;
     state.procedure = window_class->second;
     state.window_exists = true;
+    state.client_width = width;
+    state.client_height = height;
+    Web_Canvas_Fit();
     Web_Events_Listen();
     // The system tells a new window its client size while it is being created.
     Web_Send(WM_SIZE_, 0, Size_Param(width, height));
@@ -216,4 +243,14 @@ bool GL_Swap_Buffers(DeviceContextHandle device_context) {
     // The browser presents the canvas when it gets control back.
     Web_Yield_Frame();
     return true;
+}
+
+void Web_Canvas_Fit() {
+    WebState& state = Web();
+    if (!state.window_exists) {
+        return;
+    }
+    const int size = Web_Canvas_Fit_Buffer(state.client_width, state.client_height);
+    Web_Gl_Scale(static_cast<double>(size >> 16) / state.client_width,
+                 static_cast<double>(size & 0xFFFF) / state.client_height);
 }

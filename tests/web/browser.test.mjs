@@ -11,7 +11,7 @@ import {fileURLToPath} from 'node:url';
 
 import puppeteer from 'puppeteer-core';
 
-import {serve} from './static_server.mjs';
+import {serve} from '../../scripts/web_server.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const root = path.resolve(here, '../..');
@@ -32,7 +32,7 @@ let server;
 let noFaceServer;
 
 before(async () => {
-    server = await serve(process.env.WEB_BUILD ?? path.join(root, 'build-web'));
+    server = await serve(process.env.WEB_BUILD ?? path.join(root, 'build-web/site'));
     noFaceServer = await serve(process.env.WEB_NO_FACE ?? path.join(root, 'build-web/no-face'));
     browser = await puppeteer.launch({
         executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium',
@@ -74,13 +74,13 @@ async function open(url = server.url) {
 }
 
 async function framesPresented(page) {
-    return page.evaluate(() => Module.framesPresented ?? 0);
+    return page.evaluate(() => window.Module?.framesPresented ?? 0);
 }
 
 // Waits until the program has presented `count` more frames.
 async function frames(page, count = 3) {
     const start = await framesPresented(page);
-    await page.waitForFunction(n => (Module.framesPresented ?? 0) >= n, {timeout: 30000},
+    await page.waitForFunction(n => (window.Module?.framesPresented ?? 0) >= n, {timeout: 30000},
                                start + count);
 }
 

@@ -7,10 +7,10 @@ import {fileURLToPath} from 'node:url';
 
 import puppeteer from 'puppeteer-core';
 
-import {serve} from './static_server.mjs';
+import {serve} from '../../scripts/web_server.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
-const build = path.resolve(process.argv[2] ?? path.join(root, 'build-web'));
+const build = path.resolve(process.argv[2] ?? path.join(root, 'build-web/site'));
 const seconds = Number(process.argv[3] ?? 10);
 
 const server = await serve(build);
@@ -33,7 +33,7 @@ try {
         }).observe({type: 'longtask', buffered: true});
     });
     await page.goto(server.url);
-    await page.waitForFunction(() => (Module.framesPresented ?? 0) >= 1, {timeout: 60000});
+    await page.waitForFunction(() => (window.Module?.framesPresented ?? 0) >= 1, {timeout: 60000});
     const first = await page.evaluate(() => Module.firstFrameTime);
     const start = await page.evaluate(() => [Module.framesPresented, performance.now()]);
     await new Promise(resolve => setTimeout(resolve, seconds * 1000));

@@ -14,7 +14,7 @@ import {fileURLToPath} from 'node:url';
 
 import puppeteer from 'puppeteer-core';
 
-import {serve} from './static_server.mjs';
+import {serve} from '../../scripts/web_server.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const root = path.resolve(here, '../..');
@@ -46,7 +46,7 @@ function launch(extra, name) {
 }
 
 before(async () => {
-    server = await serve(process.env.WEB_BUILD ?? path.join(root, 'build-web'));
+    server = await serve(process.env.WEB_BUILD ?? path.join(root, 'build-web/site'));
     // Camera prompts answered "Allow".
     browser = await launch(['--use-fake-ui-for-media-stream'], 'allowing');
 });

@@ -1,11 +1,10 @@
 // Keeps the textures made from the visitor's photo for this browser tab only
-// (sessionStorage), and writes them over the shipped ones in the toy's
-// in-memory file system before its main runs. The photo itself is never kept.
+// (sessionStorage; the photo itself is never kept), and reads the page's own
+// shipped textures out of its data download.
 'use strict';
 
 var ZerbavinPhotoStore = (function() {
     var kKey = 'zerbavin.photo-textures';
-    var shipped = null;  // the page's own textures, read once before any is replaced
 
     function toBase64(bytes) {
         var text = '';
@@ -34,11 +33,11 @@ var ZerbavinPhotoStore = (function() {
         }
     }
 
+    // The kept files, or null.
     function load() {
-        var text = null;
-        try { text = sessionStorage.getItem(kKey); } catch (error) { return null; }
-        if (!text) return null;
         try {
+            var text = sessionStorage.getItem(kKey);
+            if (!text) return null;
             var kept = JSON.parse(text);
             var files = {};
             Object.keys(kept).forEach(function(path) { files[path] = fromBase64(kept[path]); });
@@ -52,25 +51,21 @@ var ZerbavinPhotoStore = (function() {
         try { sessionStorage.removeItem(kKey); } catch (error) { /* nothing was kept */ }
     }
 
-    function readShipped(fs, paths) {
-        if (shipped) return;
-        shipped = {};
-        paths.forEach(function(path) {
-            try { shipped[path] = fs.readFile(path); } catch (error) { /* not in this page's data */ }
+    // The page's own files at `paths`, out of zerbavin.data as the page's file
+    // list places them: {path: Uint8Array}, a path missing when the data lacks it.
+    function shipped(paths) {
+        var list = JSON.parse(document.getElementById('zerbavin-files').textContent || '{}').data || [];
+        return fetch('zerbavin.data').then(function(response) {
+            if (!response.ok) throw new Error('zerbavin.data could not be loaded: HTTP ' + response.status + '.');
+            return response.arrayBuffer();
+        }).then(function(data) {
+            var files = {};
+            list.forEach(function(entry) {
+                if (paths.indexOf(entry[0]) >= 0) files[entry[0]] = new Uint8Array(data, entry[1], entry[2] - entry[1]);
+            });
+            return files;
         });
     }
 
-    // Called once the toy's data is in its file system and before main: notes
-    // the shipped textures, then puts the kept ones in their place. Returns
-    // whether a photo face is in use.
-    function install(fs, paths) {
-        readShipped(fs, paths);
-        var files = load();
-        if (!files) return false;
-        Object.keys(files).forEach(function(path) { fs.writeFile(path, files[path]); });
-        return true;
-    }
-
-    return {save: save, load: load, forget: forget, install: install,
-            shipped: function() { return shipped; }};
+    return {save: save, load: load, forget: forget, shipped: shipped};
 })();

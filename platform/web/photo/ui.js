@@ -1,6 +1,6 @@
 // The page's "Your photo": its buttons, the camera preview and the messages,
 // and the order of the steps (picture, face, textures, restart). The page
-// gives it the element to live in and its own way to restart the toy.
+// gives it where its buttons and panel go and its own way to restart the toy.
 'use strict';
 
 var ZerbavinPhotoUi = (function() {
@@ -11,9 +11,10 @@ var ZerbavinPhotoUi = (function() {
         return node;
     }
 
-    // place: the element that takes the buttons; restart(): starts the toy
-    // again, reading the textures anew.
-    function attach(place, restart) {
+    // page.addButton(button) puts a button among the page's; the panel and
+    // the message line follow page.after; page.restart() starts the toy
+    // again, reading the kept textures anew.
+    function attach(page) {
         var yours = element('button', {type: 'button', id: 'photo-start'}, 'Your photo');
         var back = element('button', {type: 'button', id: 'photo-back'}, 'Back to the shipped face');
         var panel = element('div', {id: 'photo-panel', hidden: ''});
@@ -28,9 +29,9 @@ var ZerbavinPhotoUi = (function() {
         var row = element('div', {class: 'photo-row'});
         row.append(camera, choose, take, cancel);
         panel.append(row, video, file);
-        place.append(yours, back);
-        place.parentNode.insertBefore(panel, place.nextSibling);
-        panel.parentNode.insertBefore(message, panel.nextSibling);
+        page.addButton(yours);
+        page.addButton(back);
+        page.after.after(panel, message);
 
         var stopCamera = null;
         var busy = false;
@@ -71,7 +72,8 @@ var ZerbavinPhotoUi = (function() {
                     throw new Error('No face found in the picture. Try a sharp, frontal photo ' +
                                     'with the whole face in it.');
                 say('Putting the face on the toy…');
-                return ZerbavinPhotoMap.make(canvas, found.points, ZerbavinPhotoStore.shipped())
+                return ZerbavinPhotoStore.shipped(ZerbavinPhotoMap.textures)
+                    .then(function(shipped) { return ZerbavinPhotoMap.make(canvas, found.points, shipped); })
                     .then(function(files) {
                         if (!ZerbavinPhotoStore.save(files))
                             throw new Error('This browser tab cannot keep the new face (its storage is ' +
@@ -81,7 +83,7 @@ var ZerbavinPhotoUi = (function() {
                         say(found.count > 1
                             ? found.count + ' faces were found: the largest one is on the toy now.'
                             : 'Your face is on the toy now.', 'done');
-                        restart();
+                        page.restart();
                     });
             }).catch(fail);
         }
@@ -124,9 +126,11 @@ var ZerbavinPhotoUi = (function() {
             close();
             showBack();
             say('The shipped face is back.', 'done');
-            restart();
+            page.restart();
         });
         showBack();
+        if (!back.hidden)
+            say('The face comes from your photo. It is kept in this browser tab only.');
     }
 
     return {attach: attach};
