@@ -189,6 +189,8 @@ async function expectFaceInPlace(t, page, name) {
 
 function expectOwnOrigin(requests) {
     const origin = new URL(server.url).origin;
+    assert.ok(requests.some(url => url.endsWith('/photo/mediapipe/face_mesh_solution_packed_assets.data')),
+              'the face finder\'s model was not among the requests recorded');
     const elsewhere = requests.filter(url => !url.startsWith('data:') && !url.startsWith('blob:') &&
                                              new URL(url).origin !== origin);
     assert.deepEqual(elsewhere, [], 'requests leaving the page\'s origin');
