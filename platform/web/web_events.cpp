@@ -13,6 +13,8 @@ constexpr char kCanvas[] = "#canvas";
 // Longest wait for a page event while the program presents nothing (inactive or
 // hidden): it still turns its loop a few times a second, at almost no cost.
 constexpr double kIdleWaitMs = 100.0;
+// Longest stretch of start-up work before the browser gets a turn.
+constexpr double kBusyMs = 30.0;
 
 // The canvas takes the keyboard when it is clicked, like a window brought to the front.
 EM_JS(void, Web_Canvas_Focus, (), {
@@ -145,6 +147,7 @@ void Idle_Wait() {
         return;
     }
     Web_Await_Event(kIdleWaitMs);
+    state.turn_start_ms = emscripten_get_now();
 }
 
 }  // namespace
@@ -173,8 +176,20 @@ void Web_Events_Ignore() {
 void Web_Yield_Frame() {
     Web_Await_Frame();
     Web().presented = true;
+    Web().turn_start_ms = emscripten_get_now();
     // The canvas may have been resized meanwhile; the next frame draws at its new size.
     Web_Canvas_Fit();
+}
+
+void Web_Nap(double milliseconds) {
+    emscripten_sleep(static_cast<unsigned>(milliseconds));
+    Web().turn_start_ms = emscripten_get_now();
+}
+
+void Web_Yield_If_Busy() {
+    if (emscripten_get_now() - Web().turn_start_ms >= kBusyMs) {
+        Web_Nap(0.0);
+    }
 }
 
 bool Message_Peek(PlatformMessage& message) {

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <vector>
 
+#include "platform/web/web_state.h"
+
 #ifndef GL_BGRA_EXT
 #define GL_BGRA_EXT 0x80E1
 #endif
@@ -101,6 +103,7 @@ void Web_Gl_Tex_Image2D(GLenum target, GLint level, GLint internal_format, GLsiz
     }
     glTexImage2D(target, level, GL_RGBA, width, height, border, GL_RGBA, type,
                  rgba.empty() ? nullptr : rgba.data());
+    Web_Yield_If_Busy();
 }
 
 void Web_Gl_Hint(GLenum target, GLenum mode) {

@@ -25,6 +25,7 @@ void Image_Decode(const char* path, PlatformImage& image) {
     if (path == nullptr) {
         return;
     }
+    Web_Yield_If_Busy();
     int width = 0;
     int height = 0;
     int channels = 0;
@@ -49,4 +50,5 @@ void Image_Decode(const char* path, PlatformImage& image) {
         }
     }
     stbi_image_free(rgba);
+    Web_Yield_If_Busy();
 }

@@ -30,6 +30,7 @@ struct WebState {
     bool keys_down[256] = {};      // by virtual-key code, as given to the program
     bool presented = true;         // a frame was presented since the last empty peek
     double last_calendar_ms = -1.0;  // when the calendar clock was last read
+    double turn_start_ms = 0.0;      // when the program last got control back from the browser
 };
 
 WebState& Web();
@@ -45,6 +46,11 @@ void Web_Events_Listen();
 void Web_Events_Ignore();
 // Gives control back to the browser until its next animation frame.
 void Web_Yield_Frame();
+// Gives the browser a turn when the program has kept it busy for long: start-up
+// work (context, images, textures) must not freeze the page.
+void Web_Yield_If_Busy();
+// Gives the browser a turn of at least this long.
+void Web_Nap(double milliseconds);
 // Makes the drawing buffer follow the canvas's size on the page and the device
 // pixel ratio; the program keeps its client size (the viewport is scaled).
 void Web_Canvas_Fit();

@@ -80,7 +80,7 @@ int64_t Clock_Calendar_Seconds() {
     if (state.last_calendar_ms >= 0.0 && emscripten_get_now() - state.last_calendar_ms < 1.0) {
         const double left = Web_Ms_To_Next_Second();
         if (left > kSpinMs) {
-            emscripten_sleep(static_cast<unsigned>(std::fmin(left - kSpinMs, kLongestNapMs)));
+            Web_Nap(std::fmin(left - kSpinMs, kLongestNapMs));
         }
     }
     state.last_calendar_ms = emscripten_get_now();

@@ -73,6 +73,11 @@ EM_JS(void, Web_Canvas_Set_Cursor, (int visible), {
     Module["canvas"].style.cursor = visible ? "default" : "none";
 });
 
+// The page hears why the window could not be made, in its own words.
+EM_JS(void, Web_Tell_No_Webgl, (), {
+    if (Module["onNoWebgl"]) Module["onNoWebgl"]();
+});
+
 EM_JS(void, Web_Canvas_Take_Focus, (), { Module["canvas"].focus(); });
 
 }  // namespace
@@ -136,11 +141,13 @@ WindowHandle Window_Create(uint32_t, const char* class_name, const char* title, 
     glfwWindowHint(GLFW_DEPTH_BITS, 16);
     GLFWwindow* const gl_window = glfwCreateWindow(width, height, caption.c_str(), nullptr, nullptr);
     if (gl_window == nullptr) {
+        Web_Tell_No_Webgl();
         glfwTerminate();
         return nullptr;
     }
     glfwMakeContextCurrent(gl_window);
     Web_Glfw_Unlisten();
+    Web_Yield_If_Busy();
     state.gl_window = gl_window;
     state.procedure = window_class->second;
     state.window_exists = true;

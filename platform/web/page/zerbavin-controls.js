@@ -182,5 +182,11 @@
       full.textContent = document.fullscreenElement ? 'Leave full screen' : 'Full screen';
     });
     window.zerbavinPage.addButton(full);
+    // In full screen, Escape is the browser's way out of it; it does not end the toy too.
+    ['keydown', 'keyup'].forEach(function(type) {
+      window.addEventListener(type, function(event) {
+        if (event.code === 'Escape' && document.fullscreenElement) event.stopPropagation();
+      }, true);
+    });
   }
 })();

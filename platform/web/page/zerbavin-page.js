@@ -25,8 +25,14 @@
   var failed = false;  // a failure is on show: nothing more overwrites it
   var onEnd = [];
 
+  // A failure on show (also one index.html put there for a missing page file)
+  // is not overwritten.
+  function broken() {
+    return failed || statusLine.classList.contains('failed');
+  }
+
   function say(text, kind) {
-    if (failed) return;
+    if (broken()) return;
     statusLine.className = kind || '';
     statusLine.textContent = text;
     veil.classList.remove('gone');
@@ -44,8 +50,10 @@
   // Shows a failure in place of the picture; `nodes` may hold <code> parts.
   function fail(nodes, offerReload) {
     if (failed) return;
-    say('', 'failed');
     failed = true;
+    statusLine.className = 'failed';
+    statusLine.textContent = '';
+    veil.classList.remove('gone');
     progress.hidden = true;
     (Array.isArray(nodes) ? nodes : [nodes]).forEach(function(part) {
       statusLine.appendChild(typeof part === 'string' ? document.createTextNode(part) : part);
@@ -112,23 +120,23 @@
     });
   }
 
-  // Runs the program's script, which defines createZerbavin.
+  // Runs the program's script, which defines createZerbavin; as a script of its
+  // own, the browser can compile it off the main thread.
   function runScript(buffer) {
-    var script = document.createElement('script');
-    script.textContent = new TextDecoder().decode(buffer);
-    document.head.appendChild(script);
-    if (typeof createZerbavin !== 'function') {
-      throw new Error('zerbavin.js did not define the program.');
-    }
-  }
-
-  function webglWorks() {
-    var scratch = document.createElement('canvas');
-    var context = scratch.getContext('webgl') || scratch.getContext('experimental-webgl');
-    if (!context) return false;
-    var lose = context.getExtension('WEBGL_lose_context');
-    if (lose) lose.loseContext();
-    return true;
+    return new Promise(function(resolve, reject) {
+      var script = document.createElement('script');
+      script.src = URL.createObjectURL(new Blob([buffer], {type: 'text/javascript'}));
+      script.onload = function() {
+        URL.revokeObjectURL(script.src);
+        if (typeof createZerbavin === 'function') {
+          resolve();
+        } else {
+          reject(new Error('zerbavin.js did not define the program.'));
+        }
+      };
+      script.onerror = function() { reject(new Error('zerbavin.js could not be run.')); };
+      document.head.appendChild(script);
+    });
   }
 
   function loadAll() {
@@ -144,10 +152,12 @@
     }
     return Promise.all(names.map(function(name) { return download(name, counted); }))
       .then(function(files) {
-        runScript(files[0]);
-        return WebAssembly.compile(files[1]).catch(function(error) {
+        var compiled = WebAssembly.compile(files[1]).catch(function(error) {
           throw new Error('WebAssembly could not be started: ' + (error.message || error) + '.');
-        }).then(function(wasm) { return {wasm: wasm, data: files[2]}; });
+        });
+        return Promise.all([runScript(files[0]), compiled]).then(function(made) {
+          return {wasm: made[1], data: files[2]};
+        });
       });
   }
 
@@ -184,7 +194,7 @@
   }
 
   function ended(code) {
-    if (failed) return;
+    if (broken()) return;
     say('The toy has ended (exit code ' + code + ').', 'ended');
     statusLine.dataset.exitCode = String(code);
     progress.hidden = true;
@@ -204,7 +214,11 @@
         fail('The toy stopped: ' + what, true);
       },
       onFirstFrame: function() {
-        veil.classList.add('gone');
+        if (!broken()) veil.classList.add('gone');
+      },
+      // The program could not get a WebGL context for its window; its own box follows.
+      onNoWebgl: function() {
+        fail('This browser cannot draw the toy: WebGL is switched off or not available.');
       },
       instantiateWasm: function(imports, done) {
         WebAssembly.instantiate(wasm, imports).then(function(made) { done(made, wasm); },
@@ -228,7 +242,7 @@
 
   function zerbavinStart(options) {
     options = options || {};
-    if (failed) return Promise.reject(new Error(statusLine.textContent));
+    if (broken()) return Promise.reject(new Error(statusLine.textContent));
     delete statusLine.dataset.exitCode;
     actions.textContent = '';
     log.textContent = '';
@@ -259,14 +273,15 @@
     fail('This browser cannot run the toy: it has no WebAssembly.');
     return;
   }
+  if (typeof WebGLRenderingContext === 'undefined') {
+    fail('This browser cannot draw the toy: it has no WebGL.');
+    return;
+  }
   say('Downloading…');
-  // Known before the first start, without holding up the first paint or the downloads.
-  loaded = loadAll().then(function(parts) {
-    if (!webglWorks()) {
-      throw new Error('This browser cannot draw the toy: WebGL is switched off or not available.');
-    }
-    return parts;
-  });
+  // The page is painted first; then the downloads.
+  loaded = new Promise(function(resolve) {
+    requestAnimationFrame(function() { setTimeout(resolve, 0); });
+  }).then(loadAll);
   loaded.catch(function(error) { fail(error.message, true); });
-  zerbavinStart();
+  zerbavinStart().catch(function() {});  // a failure is on show already
 })();
