@@ -3,7 +3,9 @@
 # (1024x768), driven with xdotool and judged from screenshots.
 # Usage: e2e.sh CASE   Environment: ZERBAVIN (program), DATA_DIR (assets),
 # X_CLOSE (close-request helper), OUT_DIR (where screenshots are kept),
-# IMPORTER (zerbavin-import, for the import case).
+# IMPORTER (zerbavin-import, for the import case), PHOTO_TOOL, FACE_PROBE,
+# PHOTO and PREDICTOR (zerbavin-photo, the dlib check and their inputs, for
+# the photo case).
 set -euo pipefail
 
 case_name=$1
@@ -137,6 +139,23 @@ import_round_trip)
           "$(pixels project "$DATA_DIR/models/face.dat" $handle)" ] || fail "vertex $handle moved"
     done
     expect_keys_pull "$work/imported/data/models/face.dat"
+    ;;
+photo_round_trip)
+    # A real photo on the face: dlib finds one face in the first frame, its
+    # eyes on the toy's eyes and its mouth corners on vertices 38 and 83.
+    "$PHOTO_TOOL" "$PHOTO" -o "$work/photo" > "$out/photo.txt" 2>&1 || fail "photo: $(cat "$out/photo.txt")"
+    start_display
+    DATA_DIR="$work/photo/data" start_program
+    id=$(main_window)
+    focus "$id"
+    sleep 1
+    shot "$id" "$out/first.png"
+    face="$work/photo/data/models/face.dat"
+    # Left and right as seen on the screen: the model's +x side shows on the left.
+    "$FACE_PROBE" "$out/first.png" "$PREDICTOR" 6 $(pixels point 2.6 2.5 6.0) $(pixels point -2.6 2.5 6.0) \
+        $(pixels project "$face" 38) $(pixels project "$face" 83) > "$out/probe.txt" 2>&1 ||
+        fail "the detector's face is not the toy's: $(cat "$out/probe.txt")"
+    expect_keys_pull "$face"
     ;;
 eyes)
     start_running

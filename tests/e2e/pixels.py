@@ -6,6 +6,7 @@
   pixels.py differ IMAGE_A IMAGE_B         number of differing pixels
   pixels.py lit IMAGE Y_MAX                bounding box of non-dark pixels above row Y_MAX
   pixels.py project FACE_DAT INDEX         where a face vertex shows in the start-up view
+  pixels.py point X Y Z                    where a model-space point shows in the start-up view
 """
 import math
 import subprocess
@@ -82,8 +83,17 @@ def lit(args):
                    if not is_colour(pixel(image, x, y), "dark")))
 
 
-def project(args):
+def screen(x, y, z):
     """Start-up view: turned 180 degrees about y, 50 units away, 45-degree lens, 640x480."""
+    eye_x, eye_y, eye_z = -x, y, -z - 50.0
+    top = 10.0 * math.tan(45.0 * math.pi / 360.0)
+    right = top * 640.0 / 480.0
+    ndc_x = (10.0 / right) * eye_x / -eye_z
+    ndc_y = (10.0 / top) * eye_y / -eye_z
+    return "%d %d" % (round((ndc_x + 1) * 320), round((1 - ndc_y) * 240))
+
+
+def project(args):
     numbers = open(args[0]).read().split()
     version = float(numbers[0])
     position = 1
@@ -98,16 +108,16 @@ def project(args):
     index = int(args[1])
     record = numbers[position + 4 * index: position + 4 * index + 4]
     x, y, z = (float(v) for v in record[1:4])
-    eye_x, eye_y, eye_z = -x, y, -z - 50.0
-    top = 10.0 * math.tan(45.0 * math.pi / 360.0)
-    right = top * 640.0 / 480.0
-    ndc_x = (10.0 / right) * eye_x / -eye_z
-    ndc_y = (10.0 / top) * eye_y / -eye_z
-    print("%d %d" % (round((ndc_x + 1) * 320), round((1 - ndc_y) * 240)))
+    print(screen(x, y, z))
     assert index < points
 
 
-commands = {"count": count, "box": box, "differ": differ, "lit": lit, "project": project}
+def point(args):
+    print(screen(*(float(v) for v in args[:3])))
+
+
+commands = {"count": count, "box": box, "differ": differ, "lit": lit, "project": project,
+            "point": point}
 if __name__ == "__main__":
     if len(sys.argv) < 2 or sys.argv[1] not in commands:
         raise SystemExit(__doc__)

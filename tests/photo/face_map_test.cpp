@@ -40,6 +40,15 @@ FaceLandmarks Photo_Landmarks(double k, double offset_x, double offset_y) {
     return points;
 }
 
+// A face model: one face-textured triangle and, with the head texture, one
+// triangle facing the camera over the nose and one facing away.
+const std::string kModel =
+    "0.5\n2 6 3\ndata/textures/face.png\ndata/textures/head.png\n"
+    "0 -1 -1.5 8\n1 1 -1.5 8\n2 0 1 8\n3 -6 -9 2\n4 -5 -9 2\n5 -6 -8 2\n"
+    "0 0 0 0 1 2 0.4 0.4 0.6 0.4 0.5 0.6\n"
+    "1 1 0 0 1 2 0.25 0.75 0.75 0.75 0.5 0.25\n"
+    "2 1 0 3 5 4 0.0 0.0 0.1 0.0 0.0 0.1\n";
+
 double Area(FacePoint a, FacePoint b, FacePoint c) {
     return 0.5 * ((b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x));
 }
@@ -126,7 +135,7 @@ TEST(FaceMapTest, PhotoFeaturesLandOnTheLayoutMirrored) {
     const RgbaPixels eye = Solid(256, 256, {90, 120, 200});
     FaceMapResult result;
     std::string why;
-    ASSERT_TRUE(Face_Map(View(photo), points, {View(face), View(head), View(eye)}, result, why)) << why;
+    ASSERT_TRUE(Face_Map(View(photo), points, {View(face), View(head), View(eye), {}}, result, why)) << why;
     ASSERT_EQ(result.face.width, kTexture);
     ASSERT_EQ(result.head.width, 256);
     const FaceLandmarks texels = Face_Texture_Landmarks(kTexture, kTexture);
@@ -146,6 +155,40 @@ TEST(FaceMapTest, PhotoFeaturesLandOnTheLayoutMirrored) {
     }
 }
 
+TEST(FaceModelTest, HeadTrianglesFacingTheCameraAreRead) {
+    std::vector<HeadTriangle> triangles;
+    std::string why;
+    ASSERT_TRUE(Face_Model_Head_Triangles(kModel, 64, 32, triangles, why)) << why;
+    ASSERT_EQ(triangles.size(), 1u);
+    EXPECT_DOUBLE_EQ(triangles[0].texel[0].x, 16.0);
+    EXPECT_DOUBLE_EQ(triangles[0].texel[0].y, 8.0);  // v counts up from the bottom row
+    EXPECT_DOUBLE_EQ(triangles[0].plane[2].y, 1.0);
+    for (const std::string& broken : {std::string("0.5\n2 6 3\n"), kModel.substr(0, kModel.size() - 12),
+                                      std::string("0.5\n1 3 1\ndata/textures/face.png\n0 0 0 0\n")}) {
+        EXPECT_FALSE(Face_Model_Head_Triangles(broken, 64, 32, triangles, why)) << broken;
+    }
+}
+
+// The nose's head-textured sides take the photo, like the face texture.
+TEST(FaceMapTest, HeadTrianglesOnTheFaceTakeThePhoto) {
+    const RgbaPixels photo = Solid(400, 400, {150, 60, 40});
+    const RgbaPixels face = Solid(kTexture, kTexture, {200, 150, 120});
+    // Hair-coloured, so the tone match leaves it be where no photo lands.
+    const RgbaPixels head = Solid(64, 64, {120, 60, 20}), eye = Solid(16, 16, {90, 120, 200});
+    std::vector<HeadTriangle> triangles;
+    std::string why;
+    ASSERT_TRUE(Face_Model_Head_Triangles(kModel, 64, 64, triangles, why)) << why;
+    FaceMapResult result;
+    ASSERT_TRUE(Face_Map(View(photo), Photo_Landmarks(0.6, 40.0, 40.0), {View(face), View(head), View(eye), triangles},
+                         result, why)) << why;
+    const uint8_t* inside = At(result.head, 32, 40);   // in the triangle
+    const uint8_t* outside = At(result.head, 60, 60);
+    for (int c = 0; c < 3; ++c) {
+        EXPECT_EQ(inside[c], photo.pixels[c]) << "channel " << c;
+        EXPECT_EQ(outside[c], head.pixels[c]) << "channel " << c;
+    }
+}
+
 TEST(FaceMapTest, SkinToneFollowsThePhotoAndHairKeepsItsColour) {
     const std::array<uint8_t, 3> skin = {200, 150, 120}, photo_skin = {100, 75, 60}, hair = {120, 60, 20};
     const RgbaPixels photo = Solid(400, 400, photo_skin);
@@ -155,7 +198,7 @@ TEST(FaceMapTest, SkinToneFollowsThePhotoAndHairKeepsItsColour) {
     const RgbaPixels eye = Solid(64, 64, {90, 120, 200});
     FaceMapResult result;
     std::string why;
-    ASSERT_TRUE(Face_Map(View(photo), Photo_Landmarks(0.6, 40.0, 40.0), {View(face), View(head), View(eye)},
+    ASSERT_TRUE(Face_Map(View(photo), Photo_Landmarks(0.6, 40.0, 40.0), {View(face), View(head), View(eye), {}},
                          result, why)) << why;
     for (int c = 0; c < 3; ++c) {
         EXPECT_EQ(result.skin[c], photo_skin[c]);
@@ -190,7 +233,7 @@ TEST(FaceMapTest, IrisTakesThePhotoEyeColour) {
     const RgbaPixels face = Solid(kTexture, kTexture, {200, 150, 120}), head = Solid(32, 32, {200, 150, 120});
     FaceMapResult result;
     std::string why;
-    ASSERT_TRUE(Face_Map(View(photo), points, {View(face), View(head), View(eye)}, result, why)) << why;
+    ASSERT_TRUE(Face_Map(View(photo), points, {View(face), View(head), View(eye), {}}, result, why)) << why;
     for (int c = 0; c < 3; ++c) {
         EXPECT_NEAR(result.iris[c], brown[c], 6) << "channel " << c;
         EXPECT_NEAR(*(At(result.eye, 100, 30) + c), brown[c], 6) << "iris band, channel " << c;
@@ -201,11 +244,11 @@ TEST(FaceMapTest, IrisTakesThePhotoEyeColour) {
 
 TEST(FaceMapTest, RefusesEmptyImagesAndLandmarksOffThePhoto) {
     const RgbaPixels photo = Solid(300, 300, {1, 2, 3}), face = Solid(64, 64, {1, 2, 3});
-    const ShippedTextures shipped = {View(face), View(face), View(face)};
+    const ShippedTextures shipped = {View(face), View(face), View(face), {}};
     FaceMapResult result;
     std::string why;
     EXPECT_FALSE(Face_Map({nullptr, 300, 300}, Photo_Landmarks(0.5, 10, 10), shipped, result, why));
-    EXPECT_FALSE(Face_Map(View(photo), Photo_Landmarks(0.5, 10, 10), {View(face), {}, View(face)}, result, why));
+    EXPECT_FALSE(Face_Map(View(photo), Photo_Landmarks(0.5, 10, 10), {View(face), {}, View(face), {}}, result, why));
     EXPECT_FALSE(Face_Map(View(photo), Photo_Landmarks(0.5, 200, 10), shipped, result, why));
     EXPECT_NE(why.find("must lie on the photo"), std::string::npos) << why;
 }
@@ -284,13 +327,16 @@ TEST(FaceMapCTest, EntryPointsMatchTheCppCalls) {
     std::vector<uint8_t> face_out(face.pixels.size()), head_out(head.pixels.size()), eye_out(eye.pixels.size());
     uint8_t iris[3];
     ASSERT_EQ(zerbavin_face_map(photo.pixels.data(), 400, 400, landmarks, face.pixels.data(), 128, 128,
-                                head.pixels.data(), 32, 32, eye.pixels.data(), 32, 32, face_out.data(),
-                                head_out.data(), eye_out.data(), iris, why, sizeof why), 1) << why;
+                                head.pixels.data(), 32, 32, eye.pixels.data(), 32, 32, kModel.data(),
+                                static_cast<int>(kModel.size()), face_out.data(), head_out.data(), eye_out.data(),
+                                iris, why, sizeof why), 1) << why;
     FaceLandmarks points{};
     for (int i = 0; i < kFaceLandmarkCount; ++i) points[i] = {landmarks[2 * i], landmarks[2 * i + 1]};
-    FaceMapResult result;
+    std::vector<HeadTriangle> triangles;
     std::string text;
-    ASSERT_TRUE(Face_Map(View(photo), points, {View(face), View(head), View(eye)}, result, text));
+    ASSERT_TRUE(Face_Model_Head_Triangles(kModel, 32, 32, triangles, text)) << text;
+    FaceMapResult result;
+    ASSERT_TRUE(Face_Map(View(photo), points, {View(face), View(head), View(eye), triangles}, result, text));
     EXPECT_EQ(face_out, result.face.pixels);
     EXPECT_EQ(head_out, result.head.pixels);
     EXPECT_EQ(eye_out, result.eye.pixels);
@@ -301,8 +347,8 @@ TEST(FaceMapCTest, EntryPointsMatchTheCppCalls) {
     EXPECT_EQ(zerbavin_face_check(landmarks, short_why, sizeof short_why), 0);
     EXPECT_STREQ(short_why, "the face is");
     EXPECT_EQ(zerbavin_face_map(photo.pixels.data(), 400, 400, landmarks, face.pixels.data(), 128, 128, nullptr, 32,
-                                32, eye.pixels.data(), 32, 32, face_out.data(), head_out.data(), eye_out.data(),
-                                nullptr, nullptr, 0), 0);
+                                32, eye.pixels.data(), 32, 32, kModel.data(), static_cast<int>(kModel.size()),
+                                face_out.data(), head_out.data(), eye_out.data(), nullptr, nullptr, 0), 0);
 }
 
 }  // namespace

@@ -123,25 +123,62 @@ std::vector<Rgb> Warp(const RgbaView& photo, std::span<const FacePoint> layout, 
     return out;
 }
 
-// How much of the photo shows at each texel: all of it inside the face
-// outline, fading out beyond it, none inside the eye openings (the shipped
-// texture there lines the sockets).
-std::vector<double> Photo_Alpha(int width, int height) {
+// How much of the photo shows at the model-plane point `m`: all of it
+// inside the face outline, fading out beyond it, none inside the eye
+// openings (the shipped texture there lines the sockets).
+double Photo_Alpha(FacePoint m) {
     const FaceLandmarks& layout = face_layout::Landmarks();
-    std::array<FacePoint, 6> eyes[2];
-    for (int k = 0; k < 6; ++k) {
-        eyes[0][k] = layout[36 + k];
-        eyes[1][k] = layout[42 + k];
+    double a = Smooth(-face_layout::kFeather, 0.0, Polygon_Depth(face_layout::Outline(), m));
+    for (int first : {36, 42}) {
+        if (a <= 0.0) break;
+        const std::span<const FacePoint> eye(&layout[first], 6);
+        a *= 1.0 - Smooth(-0.16, -0.04, Polygon_Depth(eye, m));
     }
+    return a;
+}
+
+std::vector<double> Photo_Alpha(int width, int height) {
     std::vector<double> alpha(static_cast<size_t>(width) * height);
     for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            const FacePoint m = face_layout::From_Texel({x + 0.5, y + 0.5}, width, height);
-            double a = Smooth(-face_layout::kFeather, 0.0, Polygon_Depth(face_layout::Outline(), m));
-            for (const auto& eye : eyes) a *= 1.0 - Smooth(-0.16, -0.04, Polygon_Depth(eye, m));
-            alpha[static_cast<size_t>(y) * width + x] = a;
-        }
+        for (int x = 0; x < width; ++x)
+            alpha[static_cast<size_t>(y) * width + x] =
+                Photo_Alpha(face_layout::From_Texel({x + 0.5, y + 0.5}, width, height));
     return alpha;
+}
+
+// Paints the new face texture onto the head texture where head-textured
+// triangles face the camera, as far as the photo reaches.
+void Head_Paint(std::span<const HeadTriangle> triangles, const RgbaPixels& face, RgbaPixels& head) {
+    const RgbaView face_view = {face.pixels.data(), face.width, face.height};
+    for (const HeadTriangle& t : triangles) {
+        const FacePoint a = t.texel[0], b = t.texel[1], c = t.texel[2];
+        const double area = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+        if (std::fabs(area) < 1e-12) continue;
+        const int x_low = std::max(0, static_cast<int>(std::floor(std::min({a.x, b.x, c.x}))));
+        const int x_high = std::min(head.width - 1, static_cast<int>(std::ceil(std::max({a.x, b.x, c.x}))));
+        const int y_low = std::max(0, static_cast<int>(std::floor(std::min({a.y, b.y, c.y}))));
+        const int y_high = std::min(head.height - 1, static_cast<int>(std::ceil(std::max({a.y, b.y, c.y}))));
+        for (int y = y_low; y <= y_high; ++y)
+            for (int x = x_low; x <= x_high; ++x) {
+                const double px = x + 0.5, py = y + 0.5;
+                const double wa = ((b.x - px) * (c.y - py) - (b.y - py) * (c.x - px)) / area;
+                const double wb = ((c.x - px) * (a.y - py) - (c.y - py) * (a.x - px)) / area;
+                const double wc = 1.0 - wa - wb;
+                // A texel's width of slack, so the triangles' shared edges get painted.
+                constexpr double kSlack = -0.05;
+                if (wa < kSlack || wb < kSlack || wc < kSlack) continue;
+                const FacePoint m = {wa * t.plane[0].x + wb * t.plane[1].x + wc * t.plane[2].x,
+                                     wa * t.plane[0].y + wb * t.plane[1].y + wc * t.plane[2].y};
+                const double alpha = Photo_Alpha(m);
+                if (alpha <= 0.0) continue;
+                const FacePoint f = face_layout::To_Texel(m, face.width, face.height);
+                const Rgb colour = Sample(face_view, f.x - 0.5, f.y - 0.5);
+                uint8_t* p = &head.pixels[(static_cast<size_t>(y) * head.width + x) * 4];
+                p[0] = To_Byte(p[0] + (colour.r - p[0]) * alpha);
+                p[1] = To_Byte(p[1] + (colour.g - p[1]) * alpha);
+                p[2] = To_Byte(p[2] + (colour.b - p[2]) * alpha);
+            }
+    }
 }
 
 double Median(std::vector<double>& values) {
@@ -312,12 +349,27 @@ bool Face_Landmarks_From_Five(const FaceFivePoints& five, FaceLandmarks& points,
     const double scale = std::hypot(to[1].x - to[0].x, to[1].y - to[0].y);
     for (int i = 0; i < 5; ++i) {
         const FacePoint p = Affine_Apply(map, from[i]);
-        if (std::hypot(p.x - to[i].x, p.y - to[i].y) > 0.35 * scale) {
+        if (std::hypot(p.x - to[i].x, p.y - to[i].y) > 0.6 * scale) {
             why = "the five points do not fit a frontal face's layout (check their order)";
             return false;
         }
     }
     for (int i = 0; i < kFaceLandmarkCount; ++i) points[i] = Affine_Apply(map, flipped[i]);
+    // The fit spreads what the five points disagree on; each feature then
+    // moves to its own given point: the eyes, the nose and the mouth whole.
+    struct Group {
+        int first, count;
+        FacePoint offset;
+    };
+    const FacePoint mouth_offset = {0.5 * (to[3].x - points[48].x + to[4].x - points[54].x),
+                                    0.5 * (to[3].y - points[48].y + to[4].y - points[54].y)};
+    const FacePoint left_eye = Face_Eye_Centre(points, true), right_eye = Face_Eye_Centre(points, false);
+    const Group groups[] = {{36, 6, {to[0].x - left_eye.x, to[0].y - left_eye.y}},
+                            {42, 6, {to[1].x - right_eye.x, to[1].y - right_eye.y}},
+                            {27, 9, {to[2].x - points[30].x, to[2].y - points[30].y}},
+                            {48, 20, mouth_offset}};
+    for (const Group& g : groups)
+        for (int i = g.first; i < g.first + g.count; ++i) points[i] = {points[i].x + g.offset.x, points[i].y + g.offset.y};
     return true;
 }
 
@@ -380,6 +432,7 @@ bool Face_Map(const RgbaView& photo, const FaceLandmarks& points, const ShippedT
         p[2] = To_Byte(p[2] + (warped[i].b - p[2]) * a);
         p[3] = 255;
     }
+    Head_Paint(shipped.head_triangles, result.face, result.head);
     result.skin = Bytes(photo_skin);
 
     Rgb iris;

@@ -11,7 +11,9 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 inline constexpr int kFaceLandmarkCount = 68;
@@ -48,12 +50,27 @@ struct RgbaPixels {
     std::vector<uint8_t> pixels;
 };
 
+// A triangle of the face model drawn with the head texture and facing the
+// camera (the sides of the nose, the jaw's underside, the temples): its
+// corners in head-texture texels and in the model's x/y plane. The photo is
+// painted onto these too, or their texture would show the shipped skin.
+struct HeadTriangle {
+    std::array<FacePoint, 3> texel;
+    std::array<FacePoint, 3> plane;
+};
+
+// The head-textured triangles facing the camera, from the text of the
+// shipped data/models/face.dat, for a head texture of `width` x `height`.
+bool Face_Model_Head_Triangles(std::string_view face_dat, int width, int height,
+                               std::vector<HeadTriangle>& triangles, std::string& why);
+
 // The shipped textures the new ones start from: data/textures/face.png,
-// head.png and eye.png.
+// head.png and eye.png, and the head triangles of data/models/face.dat.
 struct ShippedTextures {
     RgbaView face;
     RgbaView head;
     RgbaView eye;
+    std::span<const HeadTriangle> head_triangles;
 };
 
 // New textures, each the size of its shipped one, and the colours measured
@@ -79,7 +96,8 @@ FacePoint Face_Eye_Centre(const FaceLandmarks& points, bool photo_left);
 bool Face_Pose_Check(const FaceLandmarks& points, std::string& why);
 
 // A full landmark set from the five hand-given points: the shipped layout
-// fitted to them by least squares (an affine map).
+// fitted to them by least squares (an affine map), then each eye, the nose
+// and the mouth moved onto its given point.
 bool Face_Landmarks_From_Five(const FaceFivePoints& five, FaceLandmarks& points, std::string& why);
 
 // The mapping itself. False, with the reason in `why`, on inconsistent

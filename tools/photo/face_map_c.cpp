@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "tools/photo/face_map.h"
 
@@ -26,17 +27,25 @@ FaceLandmarks Landmarks_From(const float* values) {
 extern "C" int zerbavin_face_map(const uint8_t* photo, int photo_width, int photo_height, const float* landmarks,
                                  const uint8_t* face, int face_width, int face_height, const uint8_t* head,
                                  int head_width, int head_height, const uint8_t* eye, int eye_width,
-                                 int eye_height, uint8_t* face_out, uint8_t* head_out, uint8_t* eye_out,
-                                 uint8_t* iris_rgb, char* why, int why_size) {
+                                 int eye_height, const char* face_dat, int face_dat_size, uint8_t* face_out,
+                                 uint8_t* head_out, uint8_t* eye_out, uint8_t* iris_rgb, char* why, int why_size) {
     if (landmarks == nullptr || face_out == nullptr || head_out == nullptr || eye_out == nullptr) {
         Why_Copy("missing landmarks or output buffer", why, why_size);
         return 0;
     }
+    std::string text;
+    std::vector<HeadTriangle> head_triangles;
+    if (face_dat == nullptr || face_dat_size < 0 ||
+        !Face_Model_Head_Triangles({face_dat, static_cast<size_t>(face_dat_size)}, head_width, head_height,
+                                   head_triangles, text)) {
+        Why_Copy(text.empty() ? "missing face model" : text, why, why_size);
+        return 0;
+    }
     const ShippedTextures shipped = {{face, face_width, face_height},
                                      {head, head_width, head_height},
-                                     {eye, eye_width, eye_height}};
+                                     {eye, eye_width, eye_height},
+                                     head_triangles};
     FaceMapResult result;
-    std::string text;
     if (!Face_Map({photo, photo_width, photo_height}, Landmarks_From(landmarks), shipped, result, text)) {
         Why_Copy(text, why, why_size);
         return 0;

@@ -1,12 +1,13 @@
 # zerbavin-photo: a frontal photo becomes the toy's face. The landmarks come
 # from dlib (Debian's libdlib-dev; its model file from libdlib-data, needed
 # only at run time); skipped without dlib. The mapping itself (face_map*,
-# face_layout, triangulate, photo_geometry, eye_tint) depends on nothing and
+# face_layout, face_model, triangulate, photo_geometry, eye_tint) depends on nothing and
 # is built into the page as well.
 add_library(zerbavin_face_map STATIC
   ${CMAKE_CURRENT_LIST_DIR}/face_map.cpp
   ${CMAKE_CURRENT_LIST_DIR}/face_map_c.cpp
   ${CMAKE_CURRENT_LIST_DIR}/face_layout.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/face_model.cpp
   ${CMAKE_CURRENT_LIST_DIR}/triangulate.cpp
   ${CMAKE_CURRENT_LIST_DIR}/photo_geometry.cpp
   ${CMAKE_CURRENT_LIST_DIR}/eye_tint.cpp

@@ -5,9 +5,12 @@
 // stderr, DIR as it was), 2 bad usage.
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "tools/common/output_stage.h"
 #include "tools/common/png_writer.h"
@@ -113,12 +116,28 @@ std::string Shipped_Data() {
 
 struct Shipped {
     RgbaPixels face, head, eye;
+    std::vector<HeadTriangle> head_triangles;
 };
 
 bool Shipped_Read(const std::string& data, Shipped& shipped, std::string& why) {
-    return Png_Read(data + "/textures/face.png", shipped.face, why) &&
-           Png_Read(data + "/textures/head.png", shipped.head, why) &&
-           Png_Read(data + "/textures/eye.png", shipped.eye, why);
+    const std::string model = data + "/models/face.dat";
+    std::ifstream file(model, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    if (!file) {
+        why = model + ": cannot read the shipped face model";
+        return false;
+    }
+    if (!Png_Read(data + "/textures/face.png", shipped.face, why) ||
+        !Png_Read(data + "/textures/head.png", shipped.head, why) ||
+        !Png_Read(data + "/textures/eye.png", shipped.eye, why)) {
+        return false;
+    }
+    if (!Face_Model_Head_Triangles(text.str(), shipped.head.width, shipped.head.height, shipped.head_triangles, why)) {
+        why = data + "/models/" + why;
+        return false;
+    }
+    return true;
 }
 
 bool Landmarks_Find(const Options& o, const RgbaPixels& photo, double scale, FaceLandmarks& points,
@@ -191,7 +210,8 @@ int Run(const Options& o) {
     FaceMapResult result;
     const ShippedTextures views = {{shipped.face.pixels.data(), shipped.face.width, shipped.face.height},
                                    {shipped.head.pixels.data(), shipped.head.width, shipped.head.height},
-                                   {shipped.eye.pixels.data(), shipped.eye.width, shipped.eye.height}};
+                                   {shipped.eye.pixels.data(), shipped.eye.width, shipped.eye.height},
+                                   shipped.head_triangles};
     if (!Face_Map({photo.pixels.data(), photo.width, photo.height}, points, views, result, why))
         return Failure(o.photo + ": " + why);
     if (!Assets_Write(data, result, stage, why) || !stage.Commit(o.pak, why)) return Failure(why);
