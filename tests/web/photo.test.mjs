@@ -101,9 +101,15 @@ async function shot(page, name) {
     return file;
 }
 
-// Waits for the restart a new face brings, then for the toy's first frames.
-async function restarted(page, start) {
-    await start;
+// Waits for the restart a new face brings, then for the toy's first frames;
+// a failure said on the page ends the wait with its words.
+async function restarted(page, navigation) {
+    const failure = page.waitForFunction(() => {
+        const line = document.getElementById('photo-message');
+        return line && line.dataset.kind === 'error' && line.textContent;
+    }, {timeout: 0}).then(handle => handle.jsonValue()).catch(() => null);
+    const said = await Promise.race([navigation.then(() => null), failure]);
+    assert.equal(said, null, 'the page said');
     await frames(page);
 }
 

@@ -1,11 +1,14 @@
 // Runs the desktop tool's photo mapping, built to WebAssembly
 // (photo/zerbavin-photo-map.js), on a picture and its 68 points: the shipped
-// face, head and eye textures in, new PNG files for the toy's data out.
+// face, head and eye textures and face model in, new PNG files for the toy's
+// data out.
 'use strict';
 
 var ZerbavinPhotoMap = (function() {
     var kFolder = 'photo/';
     var kTextures = ['data/textures/face.png', 'data/textures/head.png', 'data/textures/eye.png'];
+    // Which of the face's triangles the head texture shows from the front.
+    var kModel = 'data/models/face.dat';
     var kWhySize = 512;
     var loading = null;
 
@@ -72,7 +75,7 @@ var ZerbavinPhotoMap = (function() {
         this.free = function() { blocks.forEach(function(at) { module._free(at); }); };
     }
 
-    function run(module, photo, points, textures) {
+    function run(module, photo, points, textures, model) {
         var heap = new Heap(module);
         try {
             var landmarks = heap.bytes(new Uint8Array(Float32Array.from(points).buffer));
@@ -82,11 +85,12 @@ var ZerbavinPhotoMap = (function() {
             var photoAt = heap.bytes(photo.data);
             var inputs = textures.map(function(t) { return heap.bytes(t.data); });
             var outputs = textures.map(function(t) { return heap.space(t.data.length); });
+            var modelAt = heap.bytes(model);
             var ok = module._zerbavin_face_map(
                 photoAt, photo.width, photo.height, landmarks,
                 inputs[0], textures[0].width, textures[0].height,
                 inputs[1], textures[1].width, textures[1].height,
-                inputs[2], textures[2].width, textures[2].height,
+                inputs[2], textures[2].width, textures[2].height, modelAt, model.length,
                 outputs[0], outputs[1], outputs[2], 0, why, kWhySize);
             if (!ok) throw new Error(sentence(module.UTF8ToString(why)));
             return outputs.map(function(at, i) {
@@ -99,9 +103,10 @@ var ZerbavinPhotoMap = (function() {
     }
 
     // canvas: the picture; points: 68 x, y pairs in its pixels; shipped:
-    // {path: PNG bytes} of the page's own textures. Resolves to {path: PNG bytes}.
+    // {path: bytes} of the page's own textures and face model (the paths in
+    // `inputs`). Resolves to {path: PNG bytes}.
     function make(canvas, points, shipped) {
-        var missing = kTextures.filter(function(path) { return !shipped || !shipped[path]; });
+        var missing = kTextures.concat([kModel]).filter(function(path) { return !shipped || !shipped[path]; });
         if (missing.length)
             return Promise.reject(new Error('This page has no ' + missing.join(', ') +
                                             ' to put a face on.'));
@@ -109,7 +114,7 @@ var ZerbavinPhotoMap = (function() {
         return Promise.all([load()].concat(kTextures.map(function(path) { return decode(shipped[path]); })))
             .then(function(loaded) {
                 var textures = loaded.slice(1);
-                var made = run(loaded[0], photo, points, textures);
+                var made = run(loaded[0], photo, points, textures, shipped[kModel]);
                 return Promise.all(made.map(function(pixels, i) {
                     return encode(pixels, textures[i].width, textures[i].height);
                 }));
@@ -121,5 +126,5 @@ var ZerbavinPhotoMap = (function() {
             });
     }
 
-    return {make: make, textures: kTextures};
+    return {make: make, textures: kTextures, inputs: kTextures.concat([kModel])};
 })();

@@ -72,7 +72,7 @@ var ZerbavinPhotoUi = (function() {
                     throw new Error('No face found in the picture. Try a sharp, frontal photo ' +
                                     'with the whole face in it.');
                 say('Putting the face on the toy…');
-                return ZerbavinPhotoStore.shipped(ZerbavinPhotoMap.textures)
+                return ZerbavinPhotoStore.shipped(ZerbavinPhotoMap.inputs)
                     .then(function(shipped) { return ZerbavinPhotoMap.make(canvas, found.points, shipped); })
                     .then(function(files) {
                         if (!ZerbavinPhotoStore.save(files))
