@@ -213,7 +213,8 @@ test('a picture from the camera restarts the toy with that face', async t => {
     await run.page.close();
 });
 
-test('a chosen file restarts the toy with that face, and the shipped face comes back', async t => {
+test('a chosen file restarts the toy with that face, Play again keeps it, and the shipped face comes back',
+     async t => {
     const run = await open();
     const shipped = await shot(run.page, 'photo_shipped');
     let reload = run.page.waitForNavigation({timeout: 120000});
@@ -221,6 +222,18 @@ test('a chosen file restarts the toy with that face, and the shipped face comes 
     await restarted(run.page, reload);
     const photo = await expectFaceInPlace(t, run.page, 'photo_file');
     assert.notEqual(execFileSync('python3', [pixelsTool, 'differ', shipped, photo]).toString().trim(), '0');
+
+    // Play again keeps the photo's face.
+    await run.page.focus('#canvas');
+    await run.page.keyboard.press('Escape');
+    const again = await run.page.waitForSelector('#actions button', {visible: true, timeout: 30000});
+    assert.equal(await again.evaluate(b => b.textContent), 'Play again');
+    await again.click();
+    await run.page.waitForFunction(() => !document.querySelector('#status[data-exit-code]'));
+    await frames(run.page);
+    const replayed = await shot(run.page, 'photo_again');
+    assert.equal(execFileSync('python3', [pixelsTool, 'differ', photo, replayed]).toString().trim(), '0',
+                 'Play again lost the face');
 
     reload = run.page.waitForNavigation({timeout: 60000});
     await run.page.click('#photo-back');
