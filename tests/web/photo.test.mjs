@@ -189,7 +189,7 @@ async function expectFaceInPlace(t, page, name) {
                       `expected at ${there.map(Math.round)}`);
         }
     }
-    t.diagnostic(`${name}: eyes and mouth corners ${distances.join(', ')} px from their places`);
+    t?.diagnostic(`${name}: eyes and mouth corners ${distances.join(', ')} px from their places`);
     return file;
 }
 
@@ -244,6 +244,22 @@ test('a chosen file restarts the toy with that face, Play again keeps it, and th
     assert.equal(await run.page.$eval('#photo-back', button => button.hidden), true);
     expectOwnOrigin(run.requests);
     assert.deepEqual(run.errors, [], 'console errors');
+    await run.page.close();
+});
+
+test('of several faces the largest is taken, and the page says so', async () => {
+    const scratch = mkdtempSync(path.join(tmpdir(), 'zerbavin-photo-'));
+    const two = path.join(scratch, 'two.png');
+    execFileSync('convert', [portrait, '(', portrait, '-resize', '60%', ')', '-background', 'white',
+                             '-gravity', 'center', '+append', two]);
+    const run = await open();
+    const reload = run.page.waitForNavigation({timeout: 120000});
+    await chooseFile(run.page, two);
+    await restarted(run.page, reload);
+    assert.equal(await run.page.$eval('#photo-message', line => line.textContent),
+                 '2 faces were found: the largest one is on the toy now. ' +
+                 'It is kept in this browser tab only.');
+    await expectFaceInPlace(null, run.page, 'photo_two');
     await run.page.close();
 });
 

@@ -20,13 +20,15 @@ var ZerbavinPhotoStore = (function() {
         return bytes;
     }
 
-    // files: {path: Uint8Array} of PNG files. False when the tab's storage is
-    // full or switched off.
-    function save(files) {
+    // files: {path: Uint8Array} of PNG files; note: what the page says about
+    // them once it has restarted. False when the tab's storage is full or
+    // switched off.
+    function save(files, note) {
         var kept = {};
         Object.keys(files).forEach(function(path) { kept[path] = toBase64(files[path]); });
         try {
             sessionStorage.setItem(kKey, JSON.stringify(kept));
+            sessionStorage.setItem(kKey + '.note', note);
             return true;
         } catch (error) {
             return false;
@@ -47,8 +49,15 @@ var ZerbavinPhotoStore = (function() {
         }
     }
 
+    function note() {
+        try { return sessionStorage.getItem(kKey + '.note') || ''; } catch (error) { return ''; }
+    }
+
     function forget() {
-        try { sessionStorage.removeItem(kKey); } catch (error) { /* nothing was kept */ }
+        try {
+            sessionStorage.removeItem(kKey);
+            sessionStorage.removeItem(kKey + '.note');
+        } catch (error) { /* nothing was kept */ }
     }
 
     // The page's own files at `paths`, out of zerbavin.data as the page's file
@@ -67,5 +76,5 @@ var ZerbavinPhotoStore = (function() {
         });
     }
 
-    return {save: save, load: load, forget: forget, shipped: shipped};
+    return {save: save, load: load, note: note, forget: forget, shipped: shipped};
 })();

@@ -75,14 +75,15 @@ var ZerbavinPhotoUi = (function() {
                 return ZerbavinPhotoStore.shipped(ZerbavinPhotoMap.inputs)
                     .then(function(shipped) { return ZerbavinPhotoMap.make(canvas, found.points, shipped); })
                     .then(function(files) {
-                        if (!ZerbavinPhotoStore.save(files))
+                        var note = found.count > 1
+                            ? found.count + ' faces were found: the largest one is on the toy now.'
+                            : 'The face from your photo is on the toy now.';
+                        if (!ZerbavinPhotoStore.save(files, note))
                             throw new Error('This browser tab cannot keep the new face (its storage is ' +
                                             'full or switched off).');
                         busy = false;
                         showBack();
-                        say(found.count > 1
-                            ? found.count + ' faces were found: the largest one is on the toy now.'
-                            : 'Your face is on the toy now.', 'done');
+                        say(note, 'done');
                         page.restart();
                     });
             }).catch(fail);
@@ -130,7 +131,7 @@ var ZerbavinPhotoUi = (function() {
         });
         showBack();
         if (!back.hidden)
-            say('The face comes from your photo. It is kept in this browser tab only.');
+            say(ZerbavinPhotoStore.note() + ' It is kept in this browser tab only.', 'done');
     }
 
     return {attach: attach};
