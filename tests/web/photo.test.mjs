@@ -202,6 +202,39 @@ function expectOwnOrigin(requests) {
     assert.deepEqual(elsewhere, [], 'requests leaving the page\'s origin');
 }
 
+// The 468-to-68 table against dlib's own 68 points on the same portrait
+// (astronaut-dlib68.txt): each group of points close on average, none far.
+test('the mesh\'s 68 points lie where dlib puts them on a real portrait', async () => {
+    const run = await open();
+    const points = await run.page.evaluate(async data => {
+        const image = new Image();
+        image.src = `data:image/jpeg;base64,${data}`;
+        await image.decode();
+        const canvas = document.createElement('canvas');
+        canvas.width = image.width;
+        canvas.height = image.height;
+        canvas.getContext('2d').drawImage(image, 0, 0);
+        return Array.from((await ZerbavinFaceFinder.find(canvas)).points);
+    }, readFileSync(portrait).toString('base64'));
+    const dlib = readFileSync(path.join(here, 'photo/astronaut-dlib68.txt'), 'utf8').trim().split('\n')
+        .map(line => line.split(' ').map(Number));
+    assert.equal(dlib.length, 68);
+    // [group, first, end, mean at most, each at most] in pixels; eye corners 60 px apart.
+    const groups = [['jaw', 0, 17, 4, 8], ['brows', 17, 27, 3, 5], ['nose', 27, 36, 2.5, 5],
+                    ['eyes', 36, 48, 2.5, 4], ['lips', 48, 68, 2.5, 5]];
+    for (const [group, first, end, meanMost, eachMost] of groups) {
+        const distances = [];
+        for (let i = first; i < end; ++i)
+            distances.push(distance([points[2 * i], points[2 * i + 1]], dlib[i]));
+        const mean = distances.reduce((a, b) => a + b) / distances.length;
+        const worst = Math.max(...distances);
+        assert.ok(mean <= meanMost && worst <= eachMost,
+                  `${group}: mean ${mean.toFixed(1)} px, worst ${worst.toFixed(1)} px ` +
+                  `(point ${first + distances.indexOf(worst)})`);
+    }
+    await run.page.close();
+});
+
 test('a picture from the camera restarts the toy with that face', async t => {
     const run = await open();
     const reload = run.page.waitForNavigation({timeout: 120000});
