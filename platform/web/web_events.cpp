@@ -8,7 +8,10 @@
 
 namespace {
 
+constexpr uint32_t kSysKeyDown = 0x0104;
+constexpr uint32_t kSysKeyUp = 0x0105;
 constexpr uintptr_t kScClose = 0xF060;
+constexpr int32_t kVkF10 = 121;
 constexpr char kCanvas[] = "#canvas";
 // Longest wait for a page event while the program presents nothing (inactive or
 // hidden): it still turns its loop a few times a second, at almost no cost.
@@ -23,7 +26,8 @@ EM_JS(void, Web_Canvas_Focus, (), {
 });
 
 // Counts the frame (the page can tell when the first one came and how many
-// followed; it hears of the first) and resolves at the browser's next animation frame, which paints it.
+// followed; it hears of the first) and resolves at the browser's next animation
+// frame, which paints it.
 EM_ASYNC_JS(void, Web_Await_Frame, (), {
     if (!Module["framesPresented"]) {
         Module["firstFrameTime"] = performance.now();
@@ -80,7 +84,12 @@ EM_BOOL On_Key(int event_type, const EmscriptenKeyboardEvent* event, void*) {
     if (event->repeat != 0 || !down) {
         l_param |= static_cast<intptr_t>(1) << 30;
     }
-    Web_Queue(down ? WM_KEYDOWN_ : WM_KEYUP_, static_cast<uintptr_t>(virtual_key), l_param);
+    // As on Windows, F10 is a system key (Alt and keys with Alt held stay the browser's).
+    uint32_t message = down ? WM_KEYDOWN_ : WM_KEYUP_;
+    if (virtual_key == kVkF10) {
+        message = down ? kSysKeyDown : kSysKeyUp;
+    }
+    Web_Queue(message, static_cast<uintptr_t>(virtual_key), l_param);
     // The toy's keys and the scrolling ones are kept from the browser; F5, F12,
     // Tab and the rest keep their meaning there.
     return Web_Key_Taken(virtual_key) ? EM_TRUE : EM_FALSE;
@@ -167,6 +176,20 @@ void Web_Events_Listen() {
     emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, On_Focus);
     emscripten_set_blur_callback(kCanvas, nullptr, EM_FALSE, On_Canvas_Blur);
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, On_Visibility);
+    if (Web().close_requested) {
+        Web_Queue(WM_CLOSE_, 0, 0);
+    }
+}
+
+// The page asks the program to end, as closing its window would (exit code 0):
+// the page starts it again afterwards, with other files.
+// Before the window exists, the request waits for it.
+extern "C" EMSCRIPTEN_KEEPALIVE void Web_Close_Request() {
+    WebState& state = Web();
+    state.close_requested = true;
+    if (Web_Window_Handle() != nullptr) {
+        Web_Queue(WM_CLOSE_, 0, 0);
+    }
 }
 
 void Web_Events_Ignore() {

@@ -31,6 +31,7 @@ struct WebState {
     bool presented = true;         // a frame was presented since the last empty peek
     double last_calendar_ms = -1.0;  // when the calendar clock was last read
     double turn_start_ms = 0.0;      // when the program last got control back from the browser
+    bool close_requested = false;    // the page asked the program to end
 };
 
 WebState& Web();

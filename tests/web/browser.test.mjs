@@ -6,7 +6,8 @@
 // models/face.dat), OUT_DIR (where screenshots are kept).
 import assert from 'node:assert/strict';
 import {execFileSync} from 'node:child_process';
-import {mkdirSync} from 'node:fs';
+import {mkdirSync, mkdtempSync, readdirSync, rmSync, symlinkSync} from 'node:fs';
+import {tmpdir} from 'node:os';
 import path from 'node:path';
 import {after, before, test} from 'node:test';
 import {fileURLToPath} from 'node:url';
@@ -441,25 +442,30 @@ const kFailures = [
     })}, /WebGL/],
 ];
 
+// The built page less one file (and its gzipped copy): links to all the others.
+function siteWithout(missing) {
+    const site = path.resolve(process.env.WEB_BUILD ?? path.join(root, 'build-web/site'));
+    const copy = mkdtempSync(path.join(tmpdir(), 'zerbavin-site-'));
+    for (const name of readdirSync(site)) {
+        if (name !== missing && name !== `${missing}.gz`) symlinkSync(path.join(site, name), path.join(copy, name));
+    }
+    return copy;
+}
+
 for (const [what, how, message] of kFailures) {
     test(`a failure is said in plain words: ${what}`, async () => {
-        const prepare = async page => {
-            if (how.missing) {
-                await page.setRequestInterception(true);
-                page.on('request', request => {
-                    if (new URL(request.url()).pathname === `/${how.missing}`) {
-                        request.respond({status: 404, contentType: 'text/plain', body: 'Not Found'});
-                    } else {
-                        request.continue();
-                    }
-                });
-            }
-            if (how.prepare) await how.prepare(page);
-        };
-        const run = await open(how.url ?? server.url, undefined, prepare);
-        await run.page.waitForFunction(re => new RegExp(re).test(document.getElementById('status').textContent),
-                                       {timeout: 5000}, message.source);
-        await run.page.close();
+        const copy = how.missing ? siteWithout(how.missing) : null;
+        const partial = copy ? await serve(copy) : null;
+        try {
+            const run = await open(how.url ?? partial?.url ?? server.url, undefined, how.prepare);
+            await run.page.waitForFunction(
+                re => new RegExp(re).test(document.getElementById('status').textContent),
+                {timeout: 5000}, message.source);
+            await run.page.close();
+        } finally {
+            partial?.close();
+            if (copy) rmSync(copy, {recursive: true});
+        }
     });
 }
 
@@ -540,5 +546,34 @@ test('full screen enlarges the sharp picture; Escape there leaves full screen, n
     await run.page.waitForFunction(() => !document.fullscreenElement);
     await run.page.keyboard.press('Escape');
     assert.equal((await exitCode(run.page)).code, '27');
+    await finish(run);
+});
+
+test('starting the toy again while it runs ends it first and gives the new one other files', async () => {
+    const run = await running();
+    const before = await shot(run.page, 'restart_before');
+    // A plain green face texture, written over the shipped one.
+    await run.page.evaluate(async () => {
+        const canvas = document.createElement('canvas');
+        canvas.width = canvas.height = 64;
+        const context = canvas.getContext('2d');
+        context.fillStyle = '#00ff00';
+        context.fillRect(0, 0, 64, 64);
+        const png = await new Promise(resolve => canvas.toBlob(resolve, 'image/png'));
+        window.ends = [];
+        zerbavinPage.onEnd.push(code => window.ends.push(code));
+        await zerbavinStart({files: {'data/textures/face.png': new Uint8Array(await png.arrayBuffer())}});
+    });
+    assert.deepEqual(await run.page.evaluate(() => window.ends), [0], 'the running toy did not end with 0');
+    await frames(run.page, 3);
+    const after = await shot(run.page, 'restart_after');
+    assert.notEqual(pixels('box', before, after), 'none', 'the new face texture is not drawn');
+    // A cheek, lit: green now, skin-coloured (red above green) before.
+    const cheek = file => numbers(execFileSync('convert', [file, '-crop', '10x10+296+250', '+repage',
+        '-format', '%[fx:mean.r] %[fx:mean.g]', 'info:']).toString().trim());
+    const [red, green] = cheek(after);
+    const [redBefore, greenBefore] = cheek(before);
+    assert.ok(redBefore > greenBefore, `the cheek was not skin-coloured: ${redBefore} ${greenBefore}`);
+    assert.ok(green > red, `the cheek is not green: ${red} ${green}`);
     await finish(run);
 });

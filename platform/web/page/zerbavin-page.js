@@ -3,9 +3,10 @@
 //
 // For other scripts of the page:
 //   zerbavinStart({files: {'data/textures/face.png': Uint8Array, ...}})
-//       starts the toy afresh (ending none: call it when the toy has ended or not
-//       started); `files` are written into its file system over the shipped data
-//       before the program runs. Resolves once the program is starting.
+//       starts the toy afresh; a toy still running is first asked to end, as
+//       closing its window would (exit code 0). `files` are written into the new
+//       program's file system over the shipped data before it runs. Resolves
+//       once the program is starting.
 //   window.zerbavinStartFiles          functions, each giving files ({path: bytes}
 //       or nothing) for every start, written under the caller's own; a script
 //       that runs before this one creates the list.
@@ -24,6 +25,8 @@
   var loaded = null;   // Promise of the downloads: {wasm: WebAssembly.Module, data: ArrayBuffer}
   var failed = false;  // a failure is on show: nothing more overwrites it
   var onEnd = [];
+  var running = null;  // Promise of the running program's end, null when none runs
+  var endRunning = null;
 
   // A failure on show (also one index.html put there for a missing page file)
   // is not overwritten.
@@ -200,6 +203,8 @@
     progress.hidden = true;
     actions.textContent = '';
     button('Play again', function() { zerbavinStart(); }).focus();
+    if (endRunning) endRunning(code);
+    running = null;
     onEnd.forEach(function(hear) { hear(code); });
   }
 
@@ -230,6 +235,7 @@
       preRun: [function() { writeFiles(instance, data, files); }],
     };
     window.Module = instance;
+    running = new Promise(function(resolve) { endRunning = resolve; });
     say('Starting…');
     createZerbavin(instance);
   }
@@ -247,7 +253,16 @@
     actions.textContent = '';
     log.textContent = '';
     log.hidden = true;
-    return loaded.then(function(parts) { start(startFiles(options.files), parts.wasm, parts.data); });
+    var before = Promise.resolve();
+    if (running) {
+      before = running;
+      if (window.Module && window.Module._Web_Close_Request) window.Module._Web_Close_Request();
+    }
+    return before.then(function() { return loaded; }).then(function(parts) {
+      delete statusLine.dataset.exitCode;
+      actions.textContent = '';
+      start(startFiles(options.files), parts.wasm, parts.data);
+    });
   }
 
   window.zerbavinStart = zerbavinStart;
