@@ -33,10 +33,13 @@ const uint8_t* At(const RgbaPixels& image, double x, double y) {
     return &image.pixels[(static_cast<size_t>(y) * image.width + static_cast<size_t>(x)) * 4];
 }
 
-// The layout as a photo shows it: the texture mirrored, scaled by `k` and moved.
+// The layout as a photo shows it: mirrored, `k` photo pixels to a face
+// texel across (in both directions, as a camera sees it), and moved.
 FaceLandmarks Photo_Landmarks(double k, double offset_x, double offset_y) {
-    FaceLandmarks points = Face_Texture_Landmarks(kTexture, kTexture);
-    for (FacePoint& p : points) p = {offset_x + (kTexture - p.x) * k, offset_y + p.y * k};
+    FaceLandmarks points = face_layout::Landmarks();
+    const double scale = k * kTexture / (face_layout::kRight - face_layout::kLeft);
+    for (FacePoint& p : points)
+        p = {offset_x + (face_layout::kRight - p.x) * scale, offset_y + (face_layout::kTop - p.y) * scale};
     return points;
 }
 

@@ -1,11 +1,12 @@
 // Finds the faces in a screenshot with dlib's detector and 68-point model and
 // checks the largest against where the toy's eyes and mouth-corner vertices
 // project. Usage:
-//   face_probe SHOT.png PREDICTOR TOLERANCE  EYE_L_X EYE_L_Y EYE_R_X EYE_R_Y
-//              MOUTH_L_X MOUTH_L_Y MOUTH_R_X MOUTH_R_Y
+//   face_probe SHOT.png PREDICTOR EYE_TOLERANCE MOUTH_TOLERANCE
+//              EYE_L_X EYE_L_Y EYE_R_X EYE_R_Y MOUTH_L_X MOUTH_L_Y MOUTH_R_X MOUTH_R_Y
 // (left and right as seen on the screen). Prints what it found; exit code 0
-// when there is exactly one face and all four points lie within TOLERANCE
-// pixels, 1 otherwise, 2 on bad usage or an unreadable file.
+// when there is exactly one face, its eye centres lie within EYE_TOLERANCE
+// pixels and its mouth corners within MOUTH_TOLERANCE, 1 otherwise, 2 on bad
+// usage or an unreadable file.
 #include <dlib/image_io.h>
 #include <dlib/image_processing.h>
 #include <dlib/image_processing/frontal_face_detector.h>
@@ -18,8 +19,8 @@
 #include <string>
 
 int main(int argc, char** argv) {
-    if (argc != 12) {
-        std::fprintf(stderr, "usage: face_probe SHOT.png PREDICTOR TOLERANCE and four expected points x y\n");
+    if (argc != 13) {
+        std::fprintf(stderr, "usage: face_probe SHOT.png PREDICTOR EYE_TOLERANCE MOUTH_TOLERANCE and four points x y\n");
         return 2;
     }
     try {
@@ -27,7 +28,7 @@ int main(int argc, char** argv) {
         dlib::load_image(shot, argv[1]);
         dlib::shape_predictor predictor;
         dlib::deserialize(argv[2]) >> predictor;
-        const double tolerance = std::atof(argv[3]);
+        const double tolerances[2] = {std::atof(argv[3]), std::atof(argv[4])};
         // The window's face is small: search it at twice the size too.
         dlib::array2d<unsigned char> larger;
         const dlib::pyramid_down<2> down;
@@ -52,11 +53,11 @@ int main(int argc, char** argv) {
         const char* names[] = {"left eye", "right eye", "left mouth corner", "right mouth corner"};
         bool near = true;
         for (int k = 0; k < 4; ++k) {
-            const double want_x = std::atof(argv[4 + 2 * k]), want_y = std::atof(argv[5 + 2 * k]);
+            const double want_x = std::atof(argv[5 + 2 * k]), want_y = std::atof(argv[6 + 2 * k]);
             const double off = std::hypot(found[2 * k] - want_x, found[2 * k + 1] - want_y);
             std::printf("%s at %.1f %.1f, expected %.0f %.0f: %.1f px off\n", names[k], found[2 * k],
                         found[2 * k + 1], want_x, want_y, off);
-            near = near && off <= tolerance;
+            near = near && off <= tolerances[k / 2];
         }
         return near ? 0 : 1;
     } catch (const std::exception& e) {

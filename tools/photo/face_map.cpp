@@ -181,6 +181,30 @@ void Head_Paint(std::span<const HeadTriangle> triangles, const RgbaPixels& face,
     }
 }
 
+// The lips keep the person's shape: the mouth corners stay on the corner
+// handles, the other lip points sit around them as in the photo, scaled to
+// the model's mouth width. Forcing them onto the painted lips would arch a
+// smile's straight upper lip and close an open mouth, and the features
+// between would no longer read as the person's mouth.
+void Lips_Follow_Photo(const FaceLandmarks& photo, std::vector<FacePoint>& target) {
+    const FacePoint left = photo[48], right = photo[54];
+    const FacePoint centre = {0.5 * (left.x + right.x), 0.5 * (left.y + right.y)};
+    const double half = 0.5 * std::hypot(right.x - left.x, right.y - left.y);
+    if (!(half > 0.0)) return;
+    const FacePoint across = {(right.x - left.x) / (2.0 * half), (right.y - left.y) / (2.0 * half)};
+    const FacePoint down = {-across.y, across.x};
+    const FacePoint model_left = target[48], model_right = target[54];
+    const FacePoint model_centre = {0.5 * (model_left.x + model_right.x), 0.5 * (model_left.y + model_right.y)};
+    const double model_half = 0.5 * std::hypot(model_right.x - model_left.x, model_right.y - model_left.y);
+    for (int i = 49; i < 68; ++i) {
+        if (i == 54) continue;
+        const double dx = photo[i].x - centre.x, dy = photo[i].y - centre.y;
+        const double a = (dx * across.x + dy * across.y) / half, b = (dx * down.x + dy * down.y) / half;
+        // The photo's right is the model's -x, its down the model's -y.
+        target[i] = {model_centre.x - a * model_half, model_centre.y - b * model_half};
+    }
+}
+
 double Median(std::vector<double>& values) {
     if (values.empty()) return 0.0;
     const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
@@ -407,6 +431,7 @@ bool Face_Map(const RgbaView& photo, const FaceLandmarks& points, const ShippedT
     // Landmarks and border, in the layout and on the photo. The border's
     // photo points extend the landmarks' best affine fit.
     std::vector<FacePoint> target(layout.begin(), layout.end());
+    Lips_Follow_Photo(source_points, target);
     std::vector<FacePoint> source(source_points.begin(), source_points.end());
     Affine outward;
     if (!Affine_Fit(layout, source_points, outward)) {
