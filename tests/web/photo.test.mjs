@@ -101,15 +101,20 @@ async function shot(page, name) {
     return file;
 }
 
-// Waits for the restart a new face brings, then for the toy's first frames;
-// a failure said on the page ends the wait with its words.
-async function restarted(page, navigation) {
-    const failure = page.waitForFunction(() => {
+// Marks the running program, so that a restart shows as a new one.
+async function markRunning(page) {
+    await page.evaluate(() => { window.zerbavinTestBefore = Module; });
+}
+
+// Waits for the restart a new face brings, then for the new program's first
+// frames; a failure said on the page ends the wait with its words.
+async function restarted(page) {
+    const said = await page.waitForFunction(() => {
         const line = document.getElementById('photo-message');
-        return line && line.dataset.kind === 'error' && line.textContent;
-    }, {timeout: 0}).then(handle => handle.jsonValue()).catch(() => null);
-    const said = await Promise.race([navigation.then(() => null), failure]);
-    assert.equal(said, null, 'the page said');
+        if (line && line.dataset.kind === 'error') return line.textContent;
+        return window.Module !== window.zerbavinTestBefore && (Module.framesPresented ?? 0) >= 3 && 'started';
+    }, {timeout: 120000}).then(handle => handle.jsonValue());
+    assert.equal(said, 'started', 'the page said');
     await frames(page);
 }
 
@@ -237,22 +242,22 @@ test('the mesh\'s 68 points lie where dlib puts them on a real portrait', async 
 
 test('a picture from the camera restarts the toy with that face', async t => {
     const run = await open();
-    const reload = run.page.waitForNavigation({timeout: 120000});
+    await markRunning(run.page);
     await takeFromCamera(run.page);
-    await restarted(run.page, reload);
+    await restarted(run.page);
     await expectFaceInPlace(t, run.page, 'photo_camera');
     expectOwnOrigin(run.requests);
     assert.deepEqual(run.errors, [], 'console errors');
     await run.page.close();
 });
 
-test('a chosen file restarts the toy with that face, Play again keeps it, and the shipped face comes back',
+test('a chosen file restarts the toy with that face, Play again and a reload keep it, and the shipped face comes back',
      async t => {
     const run = await open();
     const shipped = await shot(run.page, 'photo_shipped');
-    let reload = run.page.waitForNavigation({timeout: 120000});
+    await markRunning(run.page);
     await chooseFile(run.page, portrait);
-    await restarted(run.page, reload);
+    await restarted(run.page);
     const photo = await expectFaceInPlace(t, run.page, 'photo_file');
     assert.notEqual(execFileSync('python3', [pixelsTool, 'differ', shipped, photo]).toString().trim(), '0');
 
@@ -268,9 +273,18 @@ test('a chosen file restarts the toy with that face, Play again keeps it, and th
     assert.equal(execFileSync('python3', [pixelsTool, 'differ', photo, replayed]).toString().trim(), '0',
                  'Play again lost the face');
 
-    reload = run.page.waitForNavigation({timeout: 60000});
+    // So does a reload of the tab, which says where the face comes from.
+    await run.page.reload();
+    await frames(run.page);
+    const reloaded = await shot(run.page, 'photo_reloaded');
+    assert.equal(execFileSync('python3', [pixelsTool, 'differ', photo, reloaded]).toString().trim(), '0',
+                 'a reload lost the face');
+    assert.equal(await run.page.$eval('#photo-message', line => line.textContent),
+                 'The face from your photo is on the toy now. It is kept in this browser tab only.');
+
+    await markRunning(run.page);
     await run.page.click('#photo-back');
-    await restarted(run.page, reload);
+    await restarted(run.page);
     const back = await shot(run.page, 'photo_back');
     assert.equal(execFileSync('python3', [pixelsTool, 'differ', shipped, back]).toString().trim(), '0',
                  'the shipped face did not come back');
@@ -286,12 +300,11 @@ test('of several faces the largest is taken, and the page says so', async () => 
     execFileSync('convert', [portrait, '(', portrait, '-resize', '60%', ')', '-background', 'white',
                              '-gravity', 'center', '+append', two]);
     const run = await open();
-    const reload = run.page.waitForNavigation({timeout: 120000});
+    await markRunning(run.page);
     await chooseFile(run.page, two);
-    await restarted(run.page, reload);
+    await restarted(run.page);
     assert.equal(await run.page.$eval('#photo-message', line => line.textContent),
-                 '2 faces were found: the largest one is on the toy now. ' +
-                 'It is kept in this browser tab only.');
+                 '2 faces were found: the largest one is on the toy now.');
     await expectFaceInPlace(null, run.page, 'photo_two');
     await run.page.close();
 });

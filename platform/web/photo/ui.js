@@ -13,7 +13,7 @@ var ZerbavinPhotoUi = (function() {
 
     // page.addButton(button) puts a button among the page's; the panel and
     // the message line follow page.after; page.restart() starts the toy
-    // again, reading the kept textures anew.
+    // again, reading the kept textures anew (a promise, or nothing).
     function attach(page) {
         var yours = element('button', {type: 'button', id: 'photo-start'}, 'Your photo');
         var back = element('button', {type: 'button', id: 'photo-back'}, 'Back to the shipped face');
@@ -84,7 +84,7 @@ var ZerbavinPhotoUi = (function() {
                         busy = false;
                         showBack();
                         say(note, 'done');
-                        page.restart();
+                        return page.restart();
                     });
             }).catch(fail);
         }
@@ -127,7 +127,7 @@ var ZerbavinPhotoUi = (function() {
             close();
             showBack();
             say('The shipped face is back.', 'done');
-            page.restart();
+            Promise.resolve(page.restart()).catch(fail);
         });
         showBack();
         if (!back.hidden)
