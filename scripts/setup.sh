@@ -4,8 +4,9 @@
 # Usage: setup.sh [run|test]
 #   run    building and running the program (and the pak tool) only
 #   test   everything: also the tests, benchmarks, fuzzers, asset generators,
-#          importer, packaging, the Windows cross build (unless
-#          ZERBAVIN_WINDOWS=0) and the browser build (unless ZERBAVIN_WEB=0)
+#          importer, photo tool (dlib and its landmark model), packaging,
+#          the Windows cross build (unless ZERBAVIN_WINDOWS=0) and the browser
+#          build (unless ZERBAVIN_WEB=0)
 # Needs root, or sudo; otherwise it prints the command for root and fails.
 set -euo pipefail
 job=${1:-test}
@@ -21,9 +22,11 @@ test_packages=(
   xvfb xauth xdotool x11-utils imagemagick xfonts-base
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libtinyobjloader-dev libassimp-dev
+  libdlib-dev libdlib-data libstb-dev
   clang libclang-rt-14-dev
   libfreetype-dev fonts-dejavu-core
   zlib1g-dev
+  libpng-dev libjpeg-dev
   python3 libx11-dev
   procps util-linux
   dpkg-dev file lintian desktop-file-utils debootstrap

@@ -144,9 +144,9 @@ photo_round_trip)
     # A real photo on the face: dlib finds one face in the first frame, its
     # eyes within 6 px of the toy's eyes and its mouth corners near vertices
     # 38 and 83. The photo's corners are mapped exactly onto those vertices,
-    # but dlib reads the photo's mouth on the toy's long lower face 5 to 11 px
-    # higher or wider (it reads the shipped face's to 1 px): 12 px still
-    # catches a mouth on the wrong feature.
+    # but on the toy's long lower face dlib reads this smiling mouth's corners
+    # 7 to 13 px higher, on the smile's creases (the shipped face's it reads
+    # to 1 px): 16 px still catches a mouth on the wrong feature.
     "$PHOTO_TOOL" "$PHOTO" -o "$work/photo" > "$out/photo.txt" 2>&1 || fail "photo: $(cat "$out/photo.txt")"
     start_display
     DATA_DIR="$work/photo/data" start_program
@@ -156,7 +156,7 @@ photo_round_trip)
     shot "$id" "$out/first.png"
     face="$work/photo/data/models/face.dat"
     # Left and right as seen on the screen: the model's +x side shows on the left.
-    "$FACE_PROBE" "$out/first.png" "$PREDICTOR" 6 12 $(pixels point 2.6 2.5 6.0) $(pixels point -2.6 2.5 6.0) \
+    "$FACE_PROBE" "$out/first.png" "$PREDICTOR" 6 16 $(pixels point 2.6 2.5 6.0) $(pixels point -2.6 2.5 6.0) \
         $(pixels project "$face" 38) $(pixels project "$face" 83) > "$out/probe.txt" 2>&1 ||
         fail "the detector's face is not the toy's: $(cat "$out/probe.txt")"
     expect_keys_pull "$face"

@@ -104,9 +104,50 @@ std::string Grid_Landmarks(const std::string& replaced = "", const std::string& 
     return text;
 }
 
+// A turn of the test head: where its own left (+x), up (+y) and forward
+// (+z) directions go.
+struct Turn {
+    Vec3 left{1, 0, 0}, up{0, 1, 0}, forward{0, 0, 1};
+    Vec3 operator()(Vec3 p) const { return left * p.x + up * p.y + forward * p.z; }
+};
+
+std::string Xyz_Text(Vec3 p) {
+    char text[100];
+    std::snprintf(text, sizeof text, "%.9g %.9g %.9g", p.x, p.y, p.z);
+    return text;
+}
+
+// The landmarks text with every position turned.
+std::string Landmarks_Turned(const std::string& text, const Turn& turn) {
+    std::istringstream lines(text);
+    std::string line, out;
+    while (std::getline(lines, line)) {
+        std::istringstream fields(line);
+        std::string name;
+        Vec3 p;
+        if (line[0] != '#' && fields >> name >> p.x >> p.y >> p.z) line = name + " " + Xyz_Text(turn(p));
+        out += line + "\n";
+    }
+    return out;
+}
+
+std::string Text_Replaced(std::string text, const std::string& from, const std::string& to) {
+    return text.replace(text.find(from), from.size(), to);
+}
+
+// The landmarks with the eye lines' names exchanged.
+std::string Eyes_Swapped(std::string text) {
+    const size_t left = text.find("eye_left"), right = text.find("eye_right");
+    text.replace(right, 9, "eye_left");
+    text.replace(left, 8, "eye_right");  // before `right`, so its position holds
+    return text;
+}
+
 // The grid as OBJ, one material per image name given (the first images'
-// materials cover the triangles; a missing image file is the caller's choice).
-std::string Grid_Obj(const std::vector<std::string>& images) {
+// materials cover the triangles; a missing image file is the caller's choice),
+// turned, and with vertex 3's coordinates replaced by `vertex3` if given.
+std::string Grid_Obj(const std::vector<std::string>& images, const Turn& turn = {},
+                     const std::string& vertex3 = "") {
     std::string mtl, obj = "mtllib head.mtl\n";
     for (size_t m = 0; m < images.size(); ++m) {
         mtl += "newmtl m" + std::to_string(m) + "\nmap_Kd " + images[m] + "\n";
@@ -114,7 +155,8 @@ std::string Grid_Obj(const std::vector<std::string>& images) {
     Bytes_Write("head.mtl", mtl);
     for (int j = 0; j < kSide; ++j) {
         for (int i = 0; i < kSide; ++i) {
-            obj += "v " + std::to_string(Grid_X(i)) + " " + std::to_string(Grid_X(j)) + " 0\n";
+            const bool replaced = j == 0 && i == 3 && !vertex3.empty();
+            obj += "v " + (replaced ? vertex3 : Xyz_Text(turn({Grid_X(i), Grid_X(j), 0}))) + "\n";
         }
     }
     const std::vector<int> indices = Grid_Indices();
@@ -138,13 +180,14 @@ void Put_F32(std::string& out, float f) {
 }
 
 // glTF 2.0 binary of the grid with texture coordinates u = i / 9, v = j / 9
-// (glTF's v runs down the image) and `png` as the embedded base colour image.
-std::string Grid_Glb(const std::string& png) {
+// (glTF's v runs down the image; point 0's u is `u0`) and `png` as the
+// embedded base colour image.
+std::string Grid_Glb(const std::string& png, float u0 = 0.0f) {
     std::string positions, uvs, indices;
     for (int j = 0; j < kSide; ++j) {
         for (int i = 0; i < kSide; ++i) {
             for (double c : {Grid_X(i), Grid_X(j), 0.0}) Put_F32(positions, static_cast<float>(c));
-            Put_F32(uvs, static_cast<float>(i / 9.0));
+            Put_F32(uvs, i + j == 0 ? u0 : static_cast<float>(i / 9.0));
             Put_F32(uvs, static_cast<float>(j / 9.0));
         }
     }
@@ -343,16 +386,33 @@ TEST_F(ImportToolTest, ReplaceSwapsTheWholeDataFolderAndKeepsTheRest) {
     Bytes_Write("red.png", Png_Bytes(Two_Rows()));
     Bytes_Write("head.obj", Grid_Obj({"red.png"}));
     Bytes_Write("head.lm", Grid_Landmarks());
+    ASSERT_EQ(Import_Run("head.obj --landmarks head.lm -o fresh"), 0) << File_Read("run.txt");
     User_Folder_Make("out");
     ASSERT_EQ(Import_Run("head.obj --landmarks head.lm -o out --replace"), 0) << File_Read("run.txt");
     // The earlier archive is gone with the old data/, so it cannot shadow the new face.
-    EXPECT_EQ(Files_Under("out"), (std::vector<std::string>{"data/models/face.dat",
-                                                            "data/textures/red.png", "notes.txt"}));
-    EXPECT_EQ(File_Read("out/notes.txt"), "my notes");
+    auto expected = Tree_Read("fresh");
+    expected["notes.txt"] = "my notes";
+    EXPECT_EQ(Tree_Read("out"), expected);
     EXPECT_EQ(Bytes_Read("out/data/textures/red.png"), Png_Bytes(Two_Rows()));
     CKestruneModel face;
     Face_Load("out", face);
     EXPECT_EQ(face.vertex_count, 100);
+}
+
+// A data/ that links to a folder elsewhere is replaced as a link: the
+// folder it named keeps every file.
+TEST_F(ImportToolTest, ReplaceLeavesTheFolderALinkedDataNamed) {
+    Bytes_Write("head.obj", Grid_Obj({}));
+    Bytes_Write("head.lm", Grid_Landmarks());
+    ASSERT_EQ(Import_Run("head.obj --landmarks head.lm -o fresh"), 0) << File_Read("run.txt");
+    User_Folder_Make("mine");
+    const auto before = Tree_Read("mine");
+    fs::create_directories("out");
+    fs::create_directory_symlink(fs::absolute("mine/data"), "out/data");
+    ASSERT_EQ(Import_Run("head.obj --landmarks head.lm -o out --replace"), 0) << File_Read("run.txt");
+    EXPECT_EQ(Tree_Read("mine"), before);
+    EXPECT_FALSE(fs::is_symlink("out/data"));
+    EXPECT_EQ(Tree_Read("out"), Tree_Read("fresh"));
 }
 
 // Killed at each step in turn, the import leaves the user's data/ wholly old
@@ -450,16 +510,17 @@ TEST_F(ImportToolTest, GuessFindsTheShippedFaceTurnedScaledAndMoved) {
 }
 
 // The head of a refused import, written as head.obj unless said otherwise.
-enum class Head { Grid, None, Garbage, Points, Square };
+enum class Head { Grid, None, Garbage, Points, Square, Line, FarPly, UvNan };
 
 struct BadInput {
-    std::string label;
+    std::string label{};
     Head head = Head::Grid;
-    std::vector<std::string> images;  // materials of the grid head
-    std::string landmarks;            // the landmarks file's text
-    std::string arguments;            // after "MODEL --landmarks head.lm -o out"
-    std::string message;              // expected in the error
+    std::vector<std::string> images{};  // materials of the grid head
+    std::string landmarks{};          // the landmarks file's text
+    std::string arguments{};          // after "MODEL --landmarks head.lm -o out"
+    std::string message{};            // expected in the error
     bool user_folder = false;         // "out" is a user's folder (User_Folder_Make)
+    std::string vertex3{};            // coordinates replacing the grid's vertex 3
 };
 
 class ImportRefusalTest : public ImportToolTest, public ::testing::WithParamInterface<BadInput> {};
@@ -469,10 +530,24 @@ TEST_P(ImportRefusalTest, SaysWhyAndWritesNothing) {
     Bytes_Write("red.png", Png_Bytes(Two_Rows()));
     std::string model = "head.obj";
     switch (bad.head) {
-        case Head::Grid: Bytes_Write(model, Grid_Obj(bad.images)); break;
+        case Head::Grid: Bytes_Write(model, Grid_Obj(bad.images, {}, bad.vertex3)); break;
         case Head::None: break;
         case Head::Garbage: model = "head.xyz9"; Bytes_Write(model, std::string("\x01\x02zz", 4)); break;
         case Head::Points: Bytes_Write(model, "v 0 0 0\nv 1 0 0\nv 0 1 0\nl 1 2\n"); break;
+        case Head::Line:  // three triangles on one line, one of them with a corner twice
+            Bytes_Write(model, "v 0 0 0\nv 1 1 1\nv 2 2 2\nv 3 3 3\nf 1 2 3\nf 2 3 4\nf 1 1 2\n");
+            break;
+        case Head::UvNan:
+            model = "head.glb";
+            Bytes_Write(model, Grid_Glb(Png_Bytes(Two_Rows()), std::nanf("")));
+            break;
+        case Head::FarPly:  // read by Assimp: its vertex numbers are Assimp's
+            model = "head.ply";
+            Bytes_Write(model,
+                        "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\nproperty float y\n"
+                        "property float z\nelement face 1\nproperty list uchar int vertex_indices\n"
+                        "end_header\n0 0 0\n0 -1e30 0\n1 0 0\n3 0 1 2\n");
+            break;
         case Head::Square:
             Bytes_Write(model, "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nf 1 2 3 4\n");
             break;
@@ -530,7 +605,226 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"FolderNotEmpty", Head::Grid, {}, kLandmarks, "",
                  "out: the output folder is not empty (--replace replaces its data/)", true},
         BadInput{"ReplaceButImageUnreadable", Head::Grid, {"red.png", "missing.png"}, kLandmarks,
-                 "--replace --pak", "missing.png: cannot read the image", true}),
+                 "--replace --pak", "missing.png: cannot read the image", true},
+        BadInput{.label = "VertexNotANumber", .landmarks = kLandmarks,
+                 .message = "head.obj:5: vertex 3 at (nan, -4.5, 0) has a coordinate that is not a number",
+                 .vertex3 = "nan -4.5 0"},
+        BadInput{.label = "VertexInfinite", .landmarks = kLandmarks,
+                 .message = "head.obj:5: vertex 3 at (-1.5, -inf, 0) has an infinite coordinate",
+                 .vertex3 = "-1.5 -inf 0"},
+        BadInput{.label = "VertexBeyondDoubles", .landmarks = kLandmarks,
+                 .message = "head.obj:5: vertex 3 at (-1.5, -4.5, inf) has an infinite coordinate",
+                 .vertex3 = "-1.5 -4.5 1e999"},
+        BadInput{.label = "VertexFar", .landmarks = kLandmarks,
+                 .message = "head.obj:5: vertex 3 at (1e+30, -4.5, 0) has a coordinate beyond 1e6",
+                 .vertex3 = "1e30 -4.5 0"},
+        BadInput{.label = "VertexFarAsAssimpReadsIt", .head = Head::FarPly, .landmarks = kLandmarks,
+                 .message = "head.ply: vertex 1 at (0, -1e+30, 0) has a coordinate beyond 1e6"},
+        BadInput{.label = "TextureCoordinateNotANumber", .head = Head::UvNan, .landmarks = kLandmarks,
+                 .message = "head.glb: triangle 0 has texture coordinates (nan, 1), not finite "
+                            "numbers within 1e6"},
+        BadInput{.label = "OnlyZeroAreaTriangles", .head = Head::Line, .landmarks = kLandmarks,
+                 .message = "head.obj: all 3 triangles have zero area"},
+        BadInput{.label = "EyesAlmostTogether",
+                 // 2e-9 apart: the head would be placed at 2.6e9 times its size
+                 .landmarks = Text_Replaced(Grid_Landmarks("eye_left", "eye_left 1e-9 1.5 -1"),
+                                            "eye_right -2 ", "eye_right -1e-9 "),
+                 .message = "head.obj: the landmarks' placement puts the point at (-4.5, -4.5, 0) "
+                            "at (",
+                 .vertex3 = ""},
+        BadInput{.label = "EyesSwapped", .landmarks = Eyes_Swapped(kLandmarks),
+                 .message = "head.lm: eye_left lies on the head's right and eye_right on its left"}),
+    Case_Label());
+
+// The eyes' sides are judged from the landmarks alone, whichever way the
+// head looks: each turned grid imports, and refuses its eyes swapped.
+struct Facing {
+    std::string label;
+    Turn turn;
+};
+
+class EyeSidesTest : public ImportToolTest, public ::testing::WithParamInterface<Facing> {};
+
+TEST_P(EyeSidesTest, TakesTheEyesOnTheirSidesAndRefusesThemSwapped) {
+    const Turn& turn = GetParam().turn;
+    Bytes_Write("head.obj", Grid_Obj({}, turn));
+    Bytes_Write("head.lm", Landmarks_Turned(Grid_Landmarks(), turn));
+    EXPECT_EQ(Import_Run("head.obj --landmarks head.lm -o out"), 0) << File_Read("run.txt");
+    Bytes_Write("head.lm", Landmarks_Turned(Eyes_Swapped(Grid_Landmarks()), turn));
+    EXPECT_EQ(Import_Run("head.obj --landmarks head.lm -o swapped"), 1);
+    EXPECT_NE(File_Read("run.txt").find("head.lm: eye_left lies on the head's right"),
+              std::string::npos)
+        << File_Read("run.txt");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Import, EyeSidesTest,
+    ::testing::Values(Facing{"AlongPlusZ", {}},
+                      Facing{"AlongMinusX", {{0, 0, 1}, {0, 1, 0}, {-1, 0, 0}}},
+                      Facing{"UpwardsCrownAtMinusZ", {{1, 0, 0}, {0, 0, -1}, {0, 1, 0}}},
+                      Facing{"TiltedDownAndTurned", {{0.8, 0, -0.6}, {0.36, 0.8, 0.48}, {0.48, -0.6, 0.64}}}),
+    Case_Label());
+
+TEST_F(ImportToolTest, ZeroAreaTrianglesAreDroppedAndCounted) {
+    // The grid with two slivers more: one with a corner twice, one along a row.
+    std::string obj = Grid_Obj({});
+    obj += "f 1 1 2\nf 1 2 3\n";
+    Bytes_Write("head.obj", obj);
+    Bytes_Write("head.lm", Grid_Landmarks());
+    ASSERT_EQ(Import_Run("head.obj --landmarks head.lm -o out"), 0) << File_Read("run.txt");
+    EXPECT_NE(File_Read("run.txt").find("head.obj: dropped 2 of 164 triangles for having zero area"),
+              std::string::npos)
+        << File_Read("run.txt");
+    CKestruneModel face;
+    Face_Load("out", face);
+    for (int t = 0; t < face.triangle_count; ++t) {
+        const auto& c = face.triangles[t].indices;
+        const Vec3 a = Position(face, c[0]), b = Position(face, c[1]), d = Position(face, c[2]);
+        EXPECT_GT(Length(Cross(b - a, d - a)), 1e-3) << "triangle " << t;
+    }
+}
+
+// A Quake III model (MD3) of one frame and one surface painted with red.png:
+// the points (z up, as MD3 has it) and the triangles, with empty tags of the
+// names given.
+std::string Md3(const std::vector<Vec3>& points, const std::vector<int>& indices,
+                const std::vector<std::string>& tags) {
+    auto name = [](std::string text, size_t size) {
+        text.resize(size, '\0');
+        return text;
+    };
+    auto put_i16 = [](std::string& out, int v) {
+        out += static_cast<char>(v & 0xFF);
+        out += static_cast<char>((v >> 8) & 0xFF);
+    };
+    const auto vertices = static_cast<uint32_t>(points.size());
+    const auto triangles = static_cast<uint32_t>(indices.size() / 3);
+    std::string surface = "IDP3" + name("head", 64);
+    const uint32_t shader_at = 108 + 12 * triangles, st_at = shader_at + 68;
+    for (uint32_t v : {0u, 1u, 1u, vertices, triangles, 108u, shader_at, st_at,
+                       st_at + 8 * vertices, st_at + 16 * vertices}) {
+        Put_U32(surface, v);
+    }
+    for (int i : indices) Put_U32(surface, static_cast<uint32_t>(i));
+    surface += name("red.png", 64);
+    Put_U32(surface, 0);
+    for (uint32_t v = 0; v < 2 * vertices; ++v) Put_F32(surface, 0.0f);
+    for (const Vec3& p : points) {
+        for (double c : {p.x, p.y, p.z}) put_i16(surface, static_cast<int>(std::lround(c * 64)));
+        put_i16(surface, 0);
+    }
+    std::string frame;
+    for (int f = 0; f < 10; ++f) Put_F32(frame, 0.0f);
+    frame += name("frame", 16);
+    std::string tag_block;
+    for (const std::string& tag : tags) {
+        tag_block += name(tag, 64);
+        for (float f : {0.f, 0.f, 0.f, 1.f, 0.f, 0.f, 0.f, 1.f, 0.f, 0.f, 0.f, 1.f}) Put_F32(tag_block, f);
+    }
+    const auto tags_at = static_cast<uint32_t>(108 + frame.size());
+    const auto surface_at = static_cast<uint32_t>(tags_at + tag_block.size());
+    std::string md3 = "IDP3";
+    Put_U32(md3, 15);
+    md3 += name("model", 64);
+    for (uint32_t v : {0u, 1u, static_cast<uint32_t>(tags.size()), 1u, 0u, 108u, tags_at, surface_at,
+                       static_cast<uint32_t>(surface_at + surface.size())}) {
+        Put_U32(md3, v);
+    }
+    return md3 + frame + tag_block + surface;
+}
+
+// A player model's head.md3 beside its body parts, as game data ships it:
+// only the head file is read.
+TEST_F(ImportToolTest, OnlyTheNamedFileIsReadNotItsSiblingParts) {
+    auto grid = [](double drop) {
+        std::vector<Vec3> points;
+        for (int j = 0; j < kSide; ++j) {
+            for (int i = 0; i < kSide; ++i) points.push_back({Grid_X(i), 0.0, Grid_X(j) - drop});
+        }
+        return points;
+    };
+    // MD3's z is up and its y points into the screen: (x, 0, y) is read as the
+    // grid point (x, y, 0) facing +z.
+    Bytes_Write("red.png", Png_Bytes(Two_Rows()));
+    Bytes_Write("head.md3", Md3(grid(0), Grid_Indices(), {"tag_head"}));
+    Bytes_Write("upper.md3", Md3(grid(12), Grid_Indices(), {"tag_head", "tag_torso"}));
+    Bytes_Write("lower.md3", Md3(grid(24), Grid_Indices(), {"tag_torso"}));
+    Bytes_Write("head.lm", Grid_Landmarks());
+    ASSERT_EQ(Import_Run("head.md3 --landmarks head.lm -o out"), 0) << File_Read("run.txt");
+    EXPECT_NE(File_Read("run.txt").find("head.md3: 100 points,"), std::string::npos)
+        << File_Read("run.txt");
+}
+
+// An image in halves: the left (or top) half `first`, the rest `second`.
+RgbaImage Halves(int width, int height, bool across, std::array<uint8_t, 4> first,
+                 std::array<uint8_t, 4> second) {
+    RgbaImage image(width, height);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const bool in_first = across ? x < width / 2 : y < height / 2;
+            std::memcpy(image.at(x, y), (in_first ? first : second).data(), 4);
+        }
+    }
+    return image;
+}
+
+// The same image as a 24-bit BMP, rows from the bottom, alpha dropped.
+std::string Bmp_Bytes(RgbaImage& image) {
+    std::string bmp = "BM", pixels;
+    const auto row_bytes = static_cast<uint32_t>((image.width * 3 + 3) / 4 * 4);
+    for (int y = image.height - 1; y >= 0; --y) {
+        for (int x = 0; x < image.width; ++x) {
+            for (int c : {2, 1, 0}) pixels += static_cast<char>(image.at(x, y)[c]);
+        }
+        pixels.resize(pixels.size() + row_bytes - image.width * 3, '\0');
+    }
+    for (uint32_t v : {static_cast<uint32_t>(54 + pixels.size()), 0u, 54u, 40u,
+                       static_cast<uint32_t>(image.width), static_cast<uint32_t>(image.height)}) {
+        Put_U32(bmp, v);
+    }
+    bmp += std::string("\x01\x00\x18\x00", 4);  // one plane, 24 bits
+    for (int i = 0; i < 6; ++i) Put_U32(bmp, 0);
+    return bmp + pixels;
+}
+
+struct LargeImage {
+    std::string label;
+    std::string file;
+    RgbaImage image;
+    RgbaImage expected;  // as written, averaged down to at most 2048 a side
+    std::string message;
+};
+
+class LargeImageTest : public ImportToolTest, public ::testing::WithParamInterface<LargeImage> {};
+
+TEST_P(LargeImageTest, IsScaledDownAndSaidSo) {
+    LargeImage large = GetParam();
+    if (large.file.ends_with(".png")) {
+        Bytes_Write(large.file, Png_Bytes(large.image));
+    } else {
+        Bytes_Write(large.file, Bmp_Bytes(large.image));
+    }
+    Bytes_Write("head.obj", Grid_Obj({large.file}));
+    Bytes_Write("head.lm", Grid_Landmarks());
+    ASSERT_EQ(Import_Run("head.obj --landmarks head.lm -o out"), 0) << File_Read("run.txt");
+    EXPECT_NE(File_Read("run.txt").find(large.message), std::string::npos) << File_Read("run.txt");
+    const std::string written = "out/data/textures/" + large.file.substr(0, large.file.find('.')) + ".png";
+    EXPECT_TRUE(Bytes_Read(written) == Png_Bytes(large.expected)) << "not the expected image";
+}
+
+constexpr std::array<uint8_t, 4> kRed{255, 0, 0, 255}, kSeeThroughBlue{0, 0, 255, 128},
+    kGreen{0, 200, 0, 255}, kWhite{255, 255, 255, 255};
+
+INSTANTIATE_TEST_SUITE_P(
+    Import, LargeImageTest,
+    ::testing::Values(
+        // PNG, decoded a row at a time: alpha kept.
+        LargeImage{"WidePng", "wide.png", Halves(4096, 10, true, kRed, kSeeThroughBlue),
+                   Halves(2048, 5, true, kRed, kSeeThroughBlue),
+                   "wide.png: 4096 x 10 scaled down to 2048 x 5 (textures are at most 2048 on a side)"},
+        // Through the platform's decoder: rows the right way up.
+        LargeImage{"TallBmp", "tall.bmp", Halves(4, 4100, false, kGreen, kWhite),
+                   Halves(2, 2048, false, kGreen, kWhite), "tall.bmp: 4 x 4100 scaled down to 2 x 2048"}),
     Case_Label());
 
 }  // namespace

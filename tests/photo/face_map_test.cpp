@@ -43,14 +43,18 @@ FaceLandmarks Photo_Landmarks(double k, double offset_x, double offset_y) {
     return points;
 }
 
-// A face model: one face-textured triangle and, with the head texture, one
-// triangle facing the camera over the nose and one facing away.
+// A face model (the camera looks from -z; the eyes lie at z = 6): one
+// face-textured triangle and, with the head texture, one triangle facing the
+// camera over the nose, one facing away behind the eyes (not painted) and one
+// facing away in front of them (painted: a pull may turn it round).
 const std::string kModel =
-    "0.5\n2 6 3\ndata/textures/face.png\ndata/textures/head.png\n"
-    "0 -1 -1.5 8\n1 1 -1.5 8\n2 0 1 8\n3 -6 -9 2\n4 -5 -9 2\n5 -6 -8 2\n"
+    "0.5\n2 9 4\ndata/textures/face.png\ndata/textures/head.png\n"
+    "0 -1 -1.5 3\n1 1 -1.5 3\n2 0 1 3\n3 -6 -9 10\n4 -5 -9 10\n5 -6 -8 10\n"
+    "6 3 -9 5\n7 4 -9 5\n8 3 -8 5\n"
     "0 0 0 0 1 2 0.4 0.4 0.6 0.4 0.5 0.6\n"
     "1 1 0 0 1 2 0.25 0.75 0.75 0.75 0.5 0.25\n"
-    "2 1 0 3 5 4 0.0 0.0 0.1 0.0 0.0 0.1\n";
+    "2 1 0 3 5 4 0.0 0.0 0.1 0.0 0.0 0.1\n"
+    "3 1 0 6 8 7 0.9 0.0 1.0 0.0 0.9 0.1\n";
 
 double Area(FacePoint a, FacePoint b, FacePoint c) {
     return 0.5 * ((b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x));
@@ -162,12 +166,14 @@ TEST(FaceModelTest, HeadTrianglesFacingTheCameraAreRead) {
     std::vector<HeadTriangle> triangles;
     std::string why;
     ASSERT_TRUE(Face_Model_Head_Triangles(kModel, 64, 32, triangles, why)) << why;
-    ASSERT_EQ(triangles.size(), 1u);
+    ASSERT_EQ(triangles.size(), 2u);
+    EXPECT_DOUBLE_EQ(triangles[1].plane[0].x, 3.0);
     EXPECT_DOUBLE_EQ(triangles[0].texel[0].x, 16.0);
     EXPECT_DOUBLE_EQ(triangles[0].texel[0].y, 8.0);  // v counts up from the bottom row
     EXPECT_DOUBLE_EQ(triangles[0].plane[2].y, 1.0);
     for (const std::string& broken : {std::string("0.5\n2 6 3\n"), kModel.substr(0, kModel.size() - 12),
-                                      std::string("0.5\n1 3 1\ndata/textures/face.png\n0 0 0 0\n")}) {
+                                      std::string("0.5\n1 3 1\ndata/textures/face.png\n0 0 0 0\n"),
+                                      std::string("0.5\n2 3 1\nf.png\nhead.png\n0 0 0 0\n1 1 0 0\n2 0 1 0\n0 1 0 0 1 7 0 0 0 0 0 0\n")}) {
         EXPECT_FALSE(Face_Model_Head_Triangles(broken, 64, 32, triangles, why)) << broken;
     }
 }

@@ -23,8 +23,10 @@ struct ModelData {
     std::vector<ModelTriangle> triangles;
 };
 
-// Formats the whole file; the text is independent of the C locale.
-std::string Model_Format(const ModelData& model);
+// Formats the whole file into `text`; the text is independent of the C
+// locale. False, naming the point or triangle, when a coordinate is not a
+// finite number within 1e12 (values go through a 64-bit count of millionths).
+bool Model_Format(const ModelData& model, std::string& text, std::string& error);
 bool Model_Write(const std::string& path, const ModelData& model, std::string& error);
 // Writes `contents` verbatim.
 bool Text_Write(const std::string& path, const std::string& contents, std::string& error);

@@ -228,11 +228,14 @@ bool OutputStage::Commit(bool pak, std::string& error) {
     Checkpoint();
 
     // The old data/ now lies in the staging folder; deleting it is tidying.
-    for (const auto& entry : fs::recursive_directory_iterator(fresh, ec)) {
-        if (entry.is_regular_file(ec)) {
-            fs::remove(entry.path(), ec);
-            Checkpoint();
-            break;
+    // (A data/ that was a symbolic link goes as a link: what it named stays.)
+    if (fs::is_directory(fs::symlink_status(fresh, ec))) {
+        for (const auto& entry : fs::recursive_directory_iterator(fresh, ec)) {
+            if (entry.is_regular_file(ec)) {
+                fs::remove(entry.path(), ec);
+                Checkpoint();
+                break;
+            }
         }
     }
     fs::remove_all(staging_, ec);

@@ -75,7 +75,7 @@ std::vector<uint8_t> Filter_Rows(const RgbaImage& image) {
 
 }  // namespace
 
-bool Png_Write(const std::string& path, const RgbaImage& image, std::string& error) {
+bool Png_Write(const std::string& path, const RgbaImage& image, std::string& error, int level) {
     if (image.width <= 0 || image.height <= 0 ||
         image.pixels.size() != static_cast<size_t>(image.width) * image.height * 4) {
         error = "bad image size";
@@ -84,7 +84,7 @@ bool Png_Write(const std::string& path, const RgbaImage& image, std::string& err
     const std::vector<uint8_t> raw = Filter_Rows(image);
     uLongf packed_size = compressBound(static_cast<uLong>(raw.size()));
     std::vector<uint8_t> packed(packed_size);
-    if (compress2(packed.data(), &packed_size, raw.data(), static_cast<uLong>(raw.size()), 9) !=
+    if (compress2(packed.data(), &packed_size, raw.data(), static_cast<uLong>(raw.size()), level) !=
         Z_OK) {
         error = "zlib failed";
         return false;

@@ -16,4 +16,6 @@ struct RgbaImage {
 };
 
 // Returns false (and leaves a message in `error`) when the file cannot be written.
-bool Png_Write(const std::string& path, const RgbaImage& image, std::string& error);
+// `level` is zlib's: the shipped assets take the smallest files (9); a tool
+// the user waits for may trade size for time.
+bool Png_Write(const std::string& path, const RgbaImage& image, std::string& error, int level = 9);

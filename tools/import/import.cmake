@@ -1,23 +1,33 @@
 # zerbavin-import: head meshes from modelling programs into the toy. Needs
 # Assimp (Debian's libassimp-dev) and the asset writers; skipped without them.
 find_package(assimp QUIET)
+# Large textures are decoded a row at a time with libpng and libjpeg.
+find_package(PNG QUIET)
+find_package(JPEG QUIET)
 if(CMAKE_CROSSCOMPILING OR NOT TARGET zerbavin_asset_common OR NOT assimp_FOUND
-   OR NOT TARGET zerbavin_output_stage)
-  message(STATUS "zerbavin-import skipped (needs a native build with Assimp: libassimp-dev)")
+   OR NOT TARGET zerbavin_output_stage OR NOT PNG_FOUND OR NOT JPEG_FOUND)
+  message(STATUS "zerbavin-import skipped (needs a native build with Assimp, libpng and libjpeg: "
+                 "libassimp-dev libpng-dev libjpeg-dev)")
   return()
 endif()
 
 add_executable(zerbavin-import
   ${CMAKE_CURRENT_LIST_DIR}/import_main.cpp
   ${CMAKE_CURRENT_LIST_DIR}/scene_read.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/obj_vertices.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/point_weld.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/mesh_check.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/eye_sides.cpp
   ${CMAKE_CURRENT_LIST_DIR}/landmarks.cpp
   ${CMAKE_CURRENT_LIST_DIR}/landmark_guess.cpp
   ${CMAKE_CURRENT_LIST_DIR}/placement.cpp
   ${CMAKE_CURRENT_LIST_DIR}/model_build.cpp
   ${CMAKE_CURRENT_LIST_DIR}/texture_write.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/image_read.cpp
 )
 target_link_libraries(zerbavin-import PRIVATE zerbavin_asset_common zerbavin_output_stage zerbavin_engine
-                      zerbavin_platform_${ZERBAVIN_BACKEND} assimp::assimp zerbavin_warnings)
+                      zerbavin_platform_${ZERBAVIN_BACKEND} assimp::assimp PNG::PNG JPEG::JPEG
+                      zerbavin_warnings)
 target_include_directories(zerbavin-import PRIVATE ${PROJECT_SOURCE_DIR})
 target_compile_definitions(zerbavin-import PRIVATE
   ZERBAVIN_SHIPPED_DATA="${PROJECT_SOURCE_DIR}/data")

@@ -14,6 +14,7 @@
 
 #include "platform/platform.h"
 #include "tools/common/output_stage.h"
+#include "tools/import/eye_sides.h"
 #include "tools/import/landmark_guess.h"
 #include "tools/import/landmarks.h"
 #include "tools/import/model_build.h"
@@ -185,7 +186,8 @@ int Import(const Options& o, const HeadMesh& mesh) {
     const double max_distance = o.max_distance >= 0.0 ? o.max_distance : Default_Max_Distance(mesh);
     if (!Model_Limits_Check(o.model, mesh, error) ||
         !Landmarks_Read(o.landmarks, o.by_index, landmarks, error) ||
-        !Handles_Find(o.landmarks, mesh, landmarks, o.by_index, max_distance, handles, error)) {
+        !Handles_Find(o.landmarks, mesh, landmarks, o.by_index, max_distance, handles, error) ||
+        !Eye_Sides_Check(o.landmarks, mesh, handles, landmarks, error)) {
         return Failure(error);
     }
     Vec3 mouth;

@@ -1,8 +1,12 @@
 // Placement, renumbering and the format's limits.
 #include "tools/import/model_build.h"
 
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <limits>
+
+#include "tools/import/mesh_check.h"
 
 bool Model_Limits_Check(const std::string& path, const HeadMesh& mesh, std::string& error) {
     // Counts are read as signed 32-bit numbers.
@@ -60,6 +64,12 @@ bool Model_Build(const std::string& path, const HeadMesh& mesh,
     model.points.resize(mesh.points.size());
     for (size_t old = 0; old < mesh.points.size(); ++old) {
         const Vec3 p = Placement_Apply(placement, mesh.points[old]);
+        if (!Coordinate_Fault(p).empty()) {
+            error = path + ": the landmarks' placement puts the point at " +
+                    Position_Text(mesh.points[old]) + " at " + Position_Text(p) +
+                    ", beyond 1e6 (are the eye centres far too close together?)";
+            return false;
+        }
         model.points[new_of_old[old]] = ModelPoint{p.x, p.y, p.z};
     }
     model.triangles.reserve(mesh.triangles.size());
@@ -69,6 +79,16 @@ bool Model_Build(const std::string& path, const HeadMesh& mesh,
         t.group = source.group;
         for (int c = 0; c < 3; ++c) {
             t.corners[c] = new_of_old[source.corners[c]];
+        }
+        for (int c = 0; c < 3; ++c) {
+            const double s = source.uv[2 * c], v = source.uv[2 * c + 1];
+            if (!(std::fabs(s) <= kCoordinateMax && std::fabs(v) <= kCoordinateMax)) {
+                char pair[64];
+                std::snprintf(pair, sizeof pair, "(%.7g, %.7g)", s, v);
+                error = path + ": triangle " + std::to_string(model.triangles.size()) +
+                        " has texture coordinates " + pair + ", not finite numbers within 1e6";
+                return false;
+            }
         }
         t.uv = source.uv;
         model.triangles.push_back(t);

@@ -1,28 +1,31 @@
 // Assimp scene to HeadMesh: every node's meshes in world space, polygons
 // triangulated, points welded by exact position so that a seam in texture
-// coordinates or normals never splits a point.
+// coordinates or normals never splits a point. Only the file named is read,
+// and every position is checked before it is welded.
 #include "tools/import/scene_read.h"
 
 #include <assimp/Importer.hpp>
+#include <assimp/config.h>
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
 
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
+#include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <limits>
 #include <map>
-#include <sstream>
 #include <system_error>
+
+#include "tools/import/mesh_check.h"
+#include "tools/import/obj_vertices.h"
+#include "tools/import/point_weld.h"
 
 namespace {
 
 class SceneWalker {
 public:
-    SceneWalker(const aiScene& scene, const std::string& path, HeadMesh& mesh)
-        : scene_(scene), path_(path), mesh_(mesh) {
+    SceneWalker(const aiScene& scene, const std::string& path, HeadMesh& mesh, PointWeld& weld)
+        : scene_(scene), path_(path), mesh_(mesh), weld_(weld) {
         unsigned first = 0;
         for (unsigned m = 0; m < scene.mNumMeshes; ++m) {
             first_vertex_.push_back(first);
@@ -55,19 +58,31 @@ private:
             return false;
         }
         std::vector<int> point_of_vertex(source.mNumVertices);
+        constexpr unsigned kAhead = 16;  // lookups in flight, hiding the table's cache misses
         for (unsigned v = 0; v < source.mNumVertices; ++v) {
-            const aiVector3D p = world * source.mVertices[v];
-            const auto [it, added] = point_of_position_.try_emplace(
-                std::array<float, 3>{p.x, p.y, p.z}, static_cast<int>(mesh_.points.size()));
-            if (added) {
-                mesh_.points.push_back({p.x, p.y, p.z});
+            if (v + kAhead < source.mNumVertices) {
+                const aiVector3D q = world * source.mVertices[v + kAhead];
+                weld_.Prefetch({q.x, q.y, q.z});
             }
-            point_of_vertex[v] = it->second;
+            const aiVector3D p = world * source.mVertices[v];
+            const Vec3 position{p.x, p.y, p.z};
+            if (const std::string fault = Coordinate_Fault(position); !fault.empty()) {
+                error = path_ + ": vertex " + std::to_string(first_vertex_[index] + v) + " at " +
+                        Position_Text(position) + " " + fault;
+                return false;
+            }
+            bool added = false;
+            const int point = weld_.Add({p.x, p.y, p.z}, added);
+            if (added) {
+                mesh_.points.push_back(position);
+            }
+            point_of_vertex[v] = point;
             int& recorded = mesh_.point_of_source_vertex[first_vertex_[index] + v];
             if (recorded < 0) {
-                recorded = it->second;
+                recorded = point;
             }
         }
+        mesh_.triangles.reserve(mesh_.triangles.size() + source.mNumFaces);
         const aiVector3D* uv = source.mTextureCoords[0];
         bool any = false;
         for (unsigned f = 0; f < source.mNumFaces; ++f) {
@@ -138,53 +153,45 @@ private:
     const aiScene& scene_;
     const std::string& path_;
     HeadMesh& mesh_;
+    PointWeld& weld_;
     std::vector<unsigned> first_vertex_;
-    std::map<std::array<float, 3>, int> point_of_position_;
     std::map<std::string, int> image_of_path_;
     int group_ = 0;
 };
 
 // Assimp hands OBJ vertices out once per face corner, so an OBJ's vertex
 // numbers are taken from its own "v" lines: each names the point at its
-// position (the nearest, should Assimp's number parsing round differently).
-void Obj_Vertices_Number(const std::string& path, HeadMesh& mesh) {
-    std::map<std::array<float, 3>, int> point_at;
-    for (size_t i = 0; i < mesh.points.size(); ++i) {
-        const Vec3& p = mesh.points[i];
-        point_at.emplace(std::array<float, 3>{static_cast<float>(p.x), static_cast<float>(p.y),
-                                              static_cast<float>(p.z)},
-                         static_cast<int>(i));
-    }
-    std::ifstream file(path);
-    std::string line;
+// position (the nearest, where Assimp's number parsing rounds differently).
+void Obj_Vertices_Number(const std::vector<ObjVertex>& vertices, PointWeld& weld,
+                         HeadMesh& mesh) {
     mesh.point_of_source_vertex.clear();
-    while (std::getline(file, line)) {
-        if (line.size() < 2 || line[0] != 'v' || !std::isspace(static_cast<unsigned char>(line[1]))) {
-            continue;
-        }
-        std::istringstream fields(line.substr(2));
-        fields.imbue(std::locale::classic());
-        Vec3 p;
-        fields >> p.x >> p.y >> p.z;
-        const auto exact = point_at.find(
+    mesh.point_of_source_vertex.reserve(vertices.size());
+    for (const ObjVertex& v : vertices) {
+        const Vec3& p = v.position;
+        int point = weld.Find(
             {static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z)});
-        if (exact != point_at.end()) {
-            mesh.point_of_source_vertex.push_back(exact->second);
-            continue;
+        if (point < 0) {
+            point = weld.Find_Near(p, mesh.points);  // -1: a "v" line no face uses
         }
-        int best = -1;
-        double best_distance = std::numeric_limits<double>::infinity();
-        for (size_t i = 0; i < mesh.points.size(); ++i) {
-            const double d = Length(mesh.points[i] - p);
-            if (d < best_distance) {
-                best_distance = d;
-                best = static_cast<int>(i);
-            }
-        }
-        // Unused "v" lines name no point.
-        const double tolerance = 1e-5 * std::max(1.0, Length(p));
-        mesh.point_of_source_vertex.push_back(best_distance <= tolerance ? best : -1);
+        mesh.point_of_source_vertex.push_back(point);
     }
+}
+
+// The OBJ's own vertices, each checked, so that a bad one is named by its
+// line before Assimp reads (and perhaps welds) it.
+bool Obj_Vertices_Check(const std::string& path, std::vector<ObjVertex>& vertices,
+                        std::string& error) {
+    if (!Obj_Vertices_Read(path, vertices, error)) {
+        return false;
+    }
+    for (size_t i = 0; i < vertices.size(); ++i) {
+        if (const std::string fault = Coordinate_Fault(vertices[i].position); !fault.empty()) {
+            error = path + ":" + std::to_string(vertices[i].line) + ": vertex " + std::to_string(i) +
+                    " at " + Position_Text(vertices[i].position) + " " + fault;
+            return false;
+        }
+    }
+    return true;
 }
 
 bool Is_Obj(const std::string& path) {
@@ -202,14 +209,24 @@ bool Scene_Read(const std::string& path, HeadMesh& mesh, std::string& error) {
         error = path + ": cannot open the file";
         return false;
     }
+    const bool obj = Is_Obj(path);
+    std::vector<ObjVertex> obj_vertices;
+    if (obj && !Obj_Vertices_Check(path, obj_vertices, error)) {
+        return false;
+    }
     Assimp::Importer importer;
+    // A Quake player's head.md3 would otherwise pull in upper.md3 and
+    // lower.md3 beside it, and an .md5mesh its .md5anim: read only this file.
+    importer.SetPropertyBool(AI_CONFIG_IMPORT_MD3_HANDLE_MULTIPART, false);
+    importer.SetPropertyBool(AI_CONFIG_IMPORT_MD5_NO_ANIM_AUTOLOAD, true);
     const aiScene* scene = importer.ReadFile(path, aiProcess_Triangulate);
     if (scene == nullptr || scene->mRootNode == nullptr) {
         error = path + ": not a model file Assimp can read (" + importer.GetErrorString() + ")";
         return false;
     }
     mesh = HeadMesh{};
-    SceneWalker walker(*scene, path, mesh);
+    PointWeld weld(obj ? obj_vertices.size() : 0);
+    SceneWalker walker(*scene, path, mesh, weld);
     if (!walker.Walk(*scene->mRootNode, aiMatrix4x4(), error)) {
         return false;
     }
@@ -217,8 +234,16 @@ bool Scene_Read(const std::string& path, HeadMesh& mesh, std::string& error) {
         error = path + ": the file holds no triangles";
         return false;
     }
-    if (Is_Obj(path)) {
-        Obj_Vertices_Number(path, mesh);
+    const size_t triangles = mesh.triangles.size();
+    if (const size_t dropped = Zero_Area_Drop(mesh); dropped == triangles) {
+        error = path + ": all " + std::to_string(triangles) + " triangles have zero area";
+        return false;
+    } else if (dropped > 0) {
+        std::fprintf(stderr, "%s: dropped %zu of %zu triangles for having zero area\n",
+                     path.c_str(), dropped, triangles);
+    }
+    if (obj) {
+        Obj_Vertices_Number(obj_vertices, weld, mesh);
     }
     return true;
 }

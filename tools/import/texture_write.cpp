@@ -1,13 +1,14 @@
-// Image naming and conversion: every image goes through the platform's
-// decoder (SDL2_image), so anything it reads becomes a plain RGBA PNG.
+// Image naming and conversion: every image is decoded (PNG and JPEG row by
+// row, anything else by the platform's decoder, SDL2_image) and fitted to the
+// largest texture side, so anything readable becomes a plain RGBA PNG.
 #include "tools/import/texture_write.h"
 
 #include <cstdio>
 #include <set>
 
-#include "platform/platform.h"
 #include "tools/common/model_writer.h"
 #include "tools/common/png_writer.h"
+#include "tools/import/image_read.h"
 
 namespace {
 
@@ -55,28 +56,19 @@ bool Texture_Write(const HeadImage& image, const std::string& scratch, const std
             return false;
         }
     }
-    PlatformImage decoded;
-    Image_Decode(decoded_path.c_str(), decoded);
+    RgbaImage rgba(0, 0);
+    int width = 0, height = 0;
+    const bool read =
+        Image_Read_Fitted(decoded_path, image.source, kTextureSideMax, rgba, width, height, error);
     if (!image.bytes.empty()) {
         std::remove(scratch.c_str());
     }
-    if (decoded.width <= 0 || decoded.height <= 0) {
-        error = image.source + ": cannot read the image";
+    if (!read) {
         return false;
     }
-    // Decoded: blue, green, red, alpha from the bottom row; PNG rows run from the top.
-    RgbaImage rgba(decoded.width, decoded.height);
-    for (int y = 0; y < decoded.height; ++y) {
-        const uint8_t* row = &decoded.pixels[static_cast<size_t>(decoded.height - 1 - y) *
-                                             static_cast<size_t>(decoded.width) * 4];
-        for (int x = 0; x < decoded.width; ++x) {
-            const uint8_t* bgra = row + static_cast<size_t>(x) * 4;
-            uint8_t* out = rgba.at(x, y);
-            out[0] = bgra[2];
-            out[1] = bgra[1];
-            out[2] = bgra[0];
-            out[3] = bgra[3];
-        }
+    if (rgba.width != width || rgba.height != height) {
+        std::fprintf(stderr, "%s: %d x %d scaled down to %d x %d (textures are at most %d on a side)\n",
+                     image.source.c_str(), width, height, rgba.width, rgba.height, kTextureSideMax);
     }
     return Png_Write(output, rgba, error);
 }

@@ -11,7 +11,8 @@
 std::vector<std::string> Texture_Names(const std::vector<HeadImage>& images);
 
 // Decodes the image (a file, or embedded bytes spilled into `scratch`) and
-// writes it as an RGBA PNG at `output`. False with a message naming the
-// image when it cannot be decoded or written.
+// writes it as an RGBA PNG at `output`, scaled down (and said so on stderr)
+// when a side exceeds kTextureSideMax. False with a message naming the image
+// when it cannot be decoded or written.
 bool Texture_Write(const HeadImage& image, const std::string& scratch, const std::string& output,
                    std::string& error);

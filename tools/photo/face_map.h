@@ -50,8 +50,9 @@ struct RgbaPixels {
     std::vector<uint8_t> pixels;
 };
 
-// A triangle of the face model drawn with the head texture and facing the
-// camera (the sides of the nose, the jaw's underside, the temples): its
+// A triangle of the face model drawn with the head texture, facing the
+// camera or in front of the eyes (the sides of the nose, the jaw's underside,
+// the temples, the skin round the brows and lips): its
 // corners in head-texture texels and in the model's x/y plane. The photo is
 // painted onto these too, or their texture would show the shipped skin.
 struct HeadTriangle {
@@ -59,7 +60,7 @@ struct HeadTriangle {
     std::array<FacePoint, 3> plane;
 };
 
-// The head-textured triangles facing the camera, from the text of the
+// Those head-textured triangles, from the text of the
 // shipped data/models/face.dat, for a head texture of `width` x `height`.
 bool Face_Model_Head_Triangles(std::string_view face_dat, int width, int height,
                                std::vector<HeadTriangle>& triangles, std::string& why);

@@ -9,6 +9,9 @@
 
 namespace {
 
+// The model faces the camera on its -z side; the eye centres lie at z = 6.
+constexpr double kEyePlaneZ = 6.0;
+
 class Words {
 public:
     explicit Words(std::string_view text) : text_(text) {}
@@ -62,10 +65,11 @@ bool Face_Model_Head_Triangles(std::string_view face_dat, int width, int height,
         return false;
     }
     std::vector<FacePoint> plane(static_cast<size_t>(points));
+    std::vector<double> depth(static_cast<size_t>(points));
     for (long i = 0; i < points; ++i) {
         long number = 0;
-        double z = 0.0;
-        if (!words.Integer(number) || !words.Number(plane[i].x) || !words.Number(plane[i].y) || !words.Number(z)) {
+        if (!words.Integer(number) || !words.Number(plane[i].x) || !words.Number(plane[i].y) ||
+            !words.Number(depth[i])) {
             why = "face.dat: point " + std::to_string(i) + " unreadable";
             return false;
         }
@@ -87,11 +91,14 @@ bool Face_Model_Head_Triangles(std::string_view face_dat, int width, int height,
             t.plane[k] = plane[static_cast<size_t>(corner[k])];
             t.texel[k] = {uv[2 * k] * width, (1.0 - uv[2 * k + 1]) * height};
         }
-        // Facing the camera: counter-clockwise in the x/y plane, as every
-        // face-textured triangle of the shipped model is.
+        // Facing the camera (counter-clockwise in the x/y plane, as every
+        // face-textured triangle of the shipped model is), or in front of the
+        // eyes' plane: edge-on there at rest, but a pulled brow or lip turns
+        // it to the camera.
         const double turn = (t.plane[1].x - t.plane[0].x) * (t.plane[2].y - t.plane[0].y) -
                             (t.plane[1].y - t.plane[0].y) * (t.plane[2].x - t.plane[0].x);
-        if (turn > 0.0) triangles.push_back(t);
+        const double z = (depth[corner[0]] + depth[corner[1]] + depth[corner[2]]) / 3.0;
+        if (turn > 0.0 || z < kEyePlaneZ) triangles.push_back(t);
     }
     return true;
 }

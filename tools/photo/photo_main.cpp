@@ -6,10 +6,12 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include "tools/common/output_stage.h"
@@ -140,9 +142,9 @@ bool Shipped_Read(const std::string& data, Shipped& shipped, std::string& why) {
     return true;
 }
 
-bool Landmarks_Find(const Options& o, const RgbaPixels& photo, double scale, FaceLandmarks& points,
-                    std::string& why) {
-    if (!o.points.empty()) {
+bool Landmarks_Find(const Options& o, const RgbaPixels& photo, double scale, FaceFinder* finder,
+                    FaceLandmarks& points, std::string& why) {
+    if (finder == nullptr) {
         FaceFivePoints five;
         if (!Points_Read(o.points, five, why)) return false;
         for (FacePoint* p : {&five.eye_left, &five.eye_right, &five.nose_tip, &five.mouth_left, &five.mouth_right})
@@ -154,18 +156,22 @@ bool Landmarks_Find(const Options& o, const RgbaPixels& photo, double scale, Fac
         return true;
     }
     int faces = 0;
-    if (!Face_Detect(photo, o.predictor, points, faces, why)) {
-        if (faces == 0 && why.empty()) why = "no face found in " + o.photo + " (try --points)";
+    if (!finder->Find(photo, points, faces, why)) {
+        if (why.empty()) why = "no face found in " + o.photo + " (try --points)";
         return false;
     }
     if (faces > 1) std::printf("%s: %d faces found, taking the largest\n", o.photo.c_str(), faces);
     return true;
 }
 
+// zlib's default level: a third of the time of the smallest files, which
+// matters in a run the user waits for, for files about a tenth larger.
+constexpr int kPngLevel = 6;
+
 bool Texture_Write(const std::string& path, const RgbaPixels& pixels, std::string& why) {
     RgbaImage image(pixels.width, pixels.height);
     image.pixels = pixels.pixels;
-    return Png_Write(path, image, why);
+    return Png_Write(path, image, why, kPngLevel);
 }
 
 bool Assets_Write(const std::string& data, const FaceMapResult& result, OutputStage& stage, std::string& why) {
@@ -178,9 +184,17 @@ bool Assets_Write(const std::string& data, const FaceMapResult& result, OutputSt
             return false;
         }
     }
-    return Texture_Write(stage.Add("data/textures/face.png"), result.face, why) &&
-           Texture_Write(stage.Add("data/textures/head.png"), result.head, why) &&
-           Texture_Write(stage.Add("data/textures/eye.png"), result.eye, why);
+    // Compressing the two large textures takes a good part of the run: one
+    // of them on a thread of its own.
+    const std::string face_path = stage.Add("data/textures/face.png");
+    std::string face_why;
+    bool face_written = false;
+    std::thread face_thread([&] { face_written = Texture_Write(face_path, result.face, face_why); });
+    const bool rest_written = Texture_Write(stage.Add("data/textures/head.png"), result.head, why) &&
+                              Texture_Write(stage.Add("data/textures/eye.png"), result.eye, why);
+    face_thread.join();
+    if (!face_written) why = face_why;
+    return face_written && rest_written;
 }
 
 std::string Hex(const std::array<uint8_t, 3>& c) {
@@ -191,6 +205,9 @@ std::string Hex(const std::array<uint8_t, 3>& c) {
 
 int Run(const Options& o) {
     std::string why;
+    // The landmark models load in the background from the start.
+    std::unique_ptr<FaceFinder> finder;
+    if (o.points.empty()) finder = std::make_unique<FaceFinder>(o.predictor);
     const std::string data = o.data.empty() ? Shipped_Data() : o.data;
     Shipped shipped;
     if (!Shipped_Read(data, shipped, why)) return Failure(why);
@@ -202,7 +219,7 @@ int Run(const Options& o) {
     double scale = 1.0;
     if (!Photo_Read(o.photo, photo, scale, why)) return Failure(why);
     FaceLandmarks points{};
-    if (!Landmarks_Find(o, photo, scale, points, why)) return Failure(why);
+    if (!Landmarks_Find(o, photo, scale, finder.get(), points, why)) return Failure(why);
     FaceLandmarks original = points;
     for (FacePoint& p : original) p = {p.x * scale, p.y * scale};
     if (!Face_Pose_Check(original, why)) return Failure(o.photo + ": " + why);
