@@ -47,5 +47,3 @@ var ZerbavinLandmarks = (function() {
 
     return {table: kMeshToIbug, fromMesh: fromMesh};
 })();
-
-if (typeof module !== 'undefined') module.exports = ZerbavinLandmarks;
