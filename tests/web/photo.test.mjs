@@ -33,6 +33,8 @@ const kMaxDistance = 8;
 let browser;
 let server;
 
+const kCamera = ['--use-fake-device-for-media-stream', `--use-file-for-fake-video-capture=${cameraFile}`];
+
 function launch(extra, name) {
     return puppeteer.launch({
         executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium',
@@ -40,15 +42,14 @@ function launch(extra, name) {
         userDataDir: path.join(outDir, `profile-photo-${name}-${process.pid}`),
         args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
                '--disable-background-networking', '--disable-component-update', '--disable-sync',
-               '--no-first-run', '--disable-quic', '--use-fake-device-for-media-stream',
-               `--use-file-for-fake-video-capture=${cameraFile}`, ...extra],
+               '--no-first-run', '--disable-quic', ...extra],
     });
 }
 
 before(async () => {
     server = await serve(process.env.WEB_BUILD ?? path.join(root, 'build-web/site'));
     // Camera prompts answered "Allow".
-    browser = await launch(['--use-fake-ui-for-media-stream'], 'allowing');
+    browser = await launch([...kCamera, '--use-fake-ui-for-media-stream'], 'allowing');
 });
 
 after(async () => {
@@ -314,7 +315,9 @@ test('failures are told in plain words and leave the toy as it was', async () =>
     const tiny = path.join(scratch, 'tiny.png');
     execFileSync('convert', [portrait, '-resize', '35%', tiny]);
     // A second browser whose permission prompts are answered "Block".
-    const refusing = await launch(['--deny-permission-prompts'], 'refusing');
+    const refusing = await launch([...kCamera, '--deny-permission-prompts'], 'refusing');
+    // And one with no camera at all.
+    const cameraless = await launch(['--use-fake-ui-for-media-stream'], 'cameraless');
     const cases = [
         {name: 'no face', act: page => chooseFile(page, path.join(root, 'data/textures/font.png')),
          expect: /^No face found in the picture\./},
@@ -323,6 +326,8 @@ test('failures are told in plain words and leave the toy as it was', async () =>
         {name: 'face too small', act: page => chooseFile(page, tiny), expect: /^The face is too small/},
         {name: 'camera refused', context: refusing, act: page => takeFromCamera(page),
          expect: /^The camera was refused\./},
+        {name: 'no camera', context: cameraless, act: page => takeFromCamera(page),
+         expect: /^No camera was found\./},
     ];
     for (const c of cases) {
         const run = await open(c.context);
@@ -335,4 +340,5 @@ test('failures are told in plain words and leave the toy as it was', async () =>
         await run.page.close();
     }
     await refusing.close();
+    await cameraless.close();
 });
