@@ -310,6 +310,30 @@ test('of several faces the largest is taken, and the page says so', async () => 
     await run.page.close();
 });
 
+test('a tab whose storage is full still gets the face for this start', async () => {
+    // Storage answers as a full one does (the quota error), for this page only.
+    const run = await open({newPage: async () => {
+        const p = await browser.newPage();
+        await p.evaluateOnNewDocument(() => {
+            Storage.prototype.setItem = function() {
+                throw new DOMException('The quota has been exceeded.', 'QuotaExceededError');
+            };
+        });
+        return p;
+    }});
+    const shipped = await shot(run.page, 'photo_full_shipped');
+    await markRunning(run.page);
+    await chooseFile(run.page, portrait);
+    await restarted(run.page);
+    const photo = await shot(run.page, 'photo_full');
+    assert.notEqual(execFileSync('python3', [pixelsTool, 'differ', shipped, photo]).toString().trim(), '0',
+                    'the face did not change');
+    assert.match(await run.page.$eval('#photo-message', line => line.textContent),
+                 /cannot keep it: starting again brings back the shipped face\.$/);
+    assert.deepEqual(run.errors, [], 'console errors');
+    await run.page.close();
+});
+
 test('failures are told in plain words and leave the toy as it was', async () => {
     const scratch = mkdtempSync(path.join(tmpdir(), 'zerbavin-photo-'));
     const tiny = path.join(scratch, 'tiny.png');

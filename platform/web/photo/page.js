@@ -12,6 +12,6 @@ document.addEventListener('DOMContentLoaded', function() {
     ZerbavinPhotoUi.attach({
         addButton: function(button) { zerbavinPage.addButton(button); },
         after: document.getElementById('pad'),
-        restart: function() { return zerbavinStart(); },
+        restart: function(files) { return zerbavinStart({files: files}); },
     });
 });

@@ -12,8 +12,9 @@ var ZerbavinPhotoUi = (function() {
     }
 
     // page.addButton(button) puts a button among the page's; the panel and
-    // the message line follow page.after; page.restart() starts the toy
-    // again, reading the kept textures anew (a promise, or nothing).
+    // the message line follow page.after; page.restart(files) starts the toy
+    // again with the kept textures, or with `files` when given (a promise, or
+    // nothing).
     function attach(page) {
         var yours = element('button', {type: 'button', id: 'photo-start'}, 'Your photo');
         var back = element('button', {type: 'button', id: 'photo-back'}, 'Back to the shipped face');
@@ -78,13 +79,17 @@ var ZerbavinPhotoUi = (function() {
                         var note = found.count > 1
                             ? found.count + ' faces were found: the largest one is on the toy now.'
                             : 'The face from your photo is on the toy now.';
-                        if (!ZerbavinPhotoStore.save(files, note))
-                            throw new Error('This browser tab cannot keep the new face (its storage is ' +
-                                            'full or switched off).');
+                        var kept = ZerbavinPhotoStore.save(files, note);
                         busy = false;
                         showBack();
-                        say(note, 'done');
-                        return page.restart();
+                        if (kept) {
+                            say(note, 'done');
+                            return page.restart();
+                        }
+                        // Storage full or switched off: this start only.
+                        say(note + ' This browser tab cannot keep it: starting again brings back ' +
+                            'the shipped face.', 'done');
+                        return page.restart(files);
                     });
             }).catch(fail);
         }
