@@ -196,12 +196,21 @@ void Lips_Follow_Photo(const FaceLandmarks& photo, std::vector<FacePoint>& targe
     const FacePoint model_left = target[48], model_right = target[54];
     const FacePoint model_centre = {0.5 * (model_left.x + model_right.x), 0.5 * (model_left.y + model_right.y)};
     const double model_half = 0.5 * std::hypot(model_right.x - model_left.x, model_right.y - model_left.y);
+    // Heights stretch as much as the face around them: by how much farther
+    // below the eyes the model's mouth lies than the photo's, for its width.
+    const FacePoint eyes = {0.5 * (Face_Eye_Centre(photo, true).x + Face_Eye_Centre(photo, false).x),
+                            0.5 * (Face_Eye_Centre(photo, true).y + Face_Eye_Centre(photo, false).y)};
+    const double photo_drop = ((centre.x - eyes.x) * down.x + (centre.y - eyes.y) * down.y) / half;
+    const FaceLandmarks& layout = face_layout::Landmarks();
+    const double model_drop =
+        (0.5 * (Face_Eye_Centre(layout, true).y + Face_Eye_Centre(layout, false).y) - model_centre.y) / model_half;
+    const double stretch = photo_drop > 0.0 ? std::clamp(model_drop / photo_drop, 1.0, 2.0) : 1.0;
     for (int i = 49; i < 68; ++i) {
         if (i == 54) continue;
         const double dx = photo[i].x - centre.x, dy = photo[i].y - centre.y;
         const double a = (dx * across.x + dy * across.y) / half, b = (dx * down.x + dy * down.y) / half;
         // The photo's right is the model's -x, its down the model's -y.
-        target[i] = {model_centre.x - a * model_half, model_centre.y - b * model_half};
+        target[i] = {model_centre.x - a * model_half, model_centre.y - b * stretch * model_half};
     }
 }
 

@@ -1,8 +1,8 @@
 # zerbavin-photo: a frontal photo becomes the toy's face. The landmarks come
 # from dlib (Debian's libdlib-dev; its model file from libdlib-data, needed
 # only at run time); skipped without dlib. The mapping itself (face_map*,
-# face_layout, face_model, triangulate, photo_geometry, eye_tint) depends on nothing and
-# is built into the page as well.
+# face_layout, face_model, triangulate, photo_geometry, eye_tint) depends on
+# nothing and is built into the page as well.
 add_library(zerbavin_face_map STATIC
   ${CMAKE_CURRENT_LIST_DIR}/face_map.cpp
   ${CMAKE_CURRENT_LIST_DIR}/face_map_c.cpp
@@ -17,8 +17,10 @@ target_link_libraries(zerbavin_face_map PRIVATE zerbavin_warnings)
 # Texture arithmetic in debug builds too: the tool's speed is measured.
 target_compile_options(zerbavin_face_map PRIVATE -O2)
 
-find_package(dlib QUIET)
-find_path(ZERBAVIN_STB_IMAGE_DIR stb_image.h PATH_SUFFIXES stb)
+if(NOT CMAKE_CROSSCOMPILING)
+  find_package(dlib QUIET)
+  find_path(ZERBAVIN_STB_IMAGE_DIR stb_image.h PATH_SUFFIXES stb)
+endif()
 if(CMAKE_CROSSCOMPILING OR NOT dlib_FOUND OR NOT ZERBAVIN_STB_IMAGE_DIR OR NOT TARGET zerbavin_asset_common
    OR NOT TARGET zerbavin_output_stage)
   message(STATUS "zerbavin-photo skipped (needs a native build with dlib and stb: libdlib-dev, libstb-dev)")
