@@ -76,12 +76,18 @@ if [ ${#missing[@]} -gt 0 ]; then
     give_up "apt-get install failed"
 fi
 
-# The browser tests' driver (puppeteer-core, which uses the system Chromium),
-# exactly as the lockfile pins it; installed again only when the lockfile changes.
-if [ "$job" = test ] && [ "${ZERBAVIN_WEB:-1}" = 1 ] && [ "${ZERBAVIN_WEB_TESTS:-1}" = 1 ]; then
-  web_tests=$(cd "$(dirname "$0")/../tests/web" && pwd)
-  if ! cmp -s "$web_tests/package-lock.json" "$web_tests/node_modules/.zerbavin-lock"; then
-    (cd "$web_tests" && npm ci --no-audit --no-fund --loglevel=error >/dev/null &&
+# npm packages exactly as a lockfile pins them; installed again only when the
+# lockfile changes.
+npm_install() {  # FOLDER-HOLDING-package-lock.json
+  if ! cmp -s "$1/package-lock.json" "$1/node_modules/.zerbavin-lock"; then
+    (cd "$1" && npm ci --no-audit --no-fund --loglevel=error >/dev/null &&
      cp package-lock.json node_modules/.zerbavin-lock)
   fi
+}
+root=$(cd "$(dirname "$0")/.." && pwd)
+if [ "$job" = test ] && [ "${ZERBAVIN_WEB:-1}" = 1 ]; then
+  # The page's face landmarks (MediaPipe Face Mesh, model and wasm inside the package).
+  npm_install "$root/platform/web/photo"
+  # The browser tests' driver (puppeteer-core, which uses the system Chromium).
+  if [ "${ZERBAVIN_WEB_TESTS:-1}" = 1 ]; then npm_install "$root/tests/web"; fi
 fi

@@ -24,3 +24,6 @@ echo "== Browser: tests in headless Chromium"
 rm -rf "$out/test-shots"
 WEB_BUILD=$out/site WEB_NO_FACE=$out/no-face OUT_DIR=$out/test-shots \
     timeout 600 node --test --test-reporter=spec "$root/tests/web/browser.test.mjs"
+echo "== Browser: \"Your photo\" in headless Chromium"
+WEB_BUILD=$out/site OUT_DIR=$out/test-shots \
+    timeout 600 node --test --test-reporter=spec "$root/tests/web/photo.test.mjs"

@@ -2,7 +2,8 @@
 # Builds the toy for browsers with Emscripten. build-web/site/ is the page, ready
 # for any static host: index.html with its style and scripts, zerbavin.js and
 # zerbavin.wasm (the program), zerbavin.data (data/, written into the in-memory
-# file system before the program starts), each also gzipped beside itself.
+# file system before the program starts), photo/ (the page's "Your photo",
+# scripts/web-photo.sh), each also gzipped beside itself.
 # build-web/obj/ holds the objects and the link's output.
 #   scripts/web.sh           build
 #   scripts/web.sh serve     build, then serve build-web/site/ on 127.0.0.1 (PORT, default 8080)
@@ -61,7 +62,9 @@ write_site() {  # DIRECTORY-HOLDING-data OUTPUT-DIRECTORY
     rm -f "$2"/*.gz
     cp "$root"/platform/web/page/* "$program" "${program%.js}.wasm" "$2/"
     python3 "$root/scripts/web_site.py" "$1" "$2"
-    gzip -9 -n -k "$2"/*
+    # Files only: photo/ is gzipped by its own script.
+    find "$2" -maxdepth 1 -type f ! -name '*.gz' -exec gzip -9 -n -k {} +
+    bash "$root/scripts/web-photo.sh" "$out/obj/photo" "$2"
 }
 rm -rf "$out/site"
 write_site "$root" "$out/site"

@@ -7,6 +7,9 @@
 //       closing its window would (exit code 0). `files` are written into the new
 //       program's file system over the shipped data before it runs. Resolves
 //       once the program is starting.
+//   window.zerbavinStartFiles          functions, each giving files ({path: bytes}
+//       or nothing) for every start, written under the caller's own; a script
+//       that runs before this one creates the list.
 //   zerbavinPage.addButton(button)     puts a button beside the page's own ones.
 //   zerbavinPage.onEnd.push(function(code) {...})   hears each end of the toy.
 //   window.Module                      the running program's module object.
@@ -237,6 +240,12 @@
     createZerbavin(instance);
   }
 
+  function startFiles(given) {
+    var files = {};
+    (window.zerbavinStartFiles || []).forEach(function(give) { Object.assign(files, give() || {}); });
+    return Object.assign(files, given || {});
+  }
+
   function zerbavinStart(options) {
     options = options || {};
     if (broken()) return Promise.reject(new Error(statusLine.textContent));
@@ -252,7 +261,7 @@
     return before.then(function() { return loaded; }).then(function(parts) {
       delete statusLine.dataset.exitCode;
       actions.textContent = '';
-      start(options.files, parts.wasm, parts.data);
+      start(startFiles(options.files), parts.wasm, parts.data);
     });
   }
 
