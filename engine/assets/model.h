@@ -61,7 +61,7 @@ public:
     int32_t triangle_count = 0;
     // Why the last failed File_Load failed, for the user.
     std::string load_failure;
-    // The images the last successful File_Load was the first to replace by a
-    // stand-in (a second model naming the same image shares it, unreported).
+    // The images the last File_Load was the first to replace by a stand-in (a
+    // second model naming the same image shares it, unreported).
     std::vector<TextureFailure> texture_failures;
 };

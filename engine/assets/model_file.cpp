@@ -182,6 +182,7 @@ bool CKestruneModel::File_Load(const char* path) {
     if (path == nullptr) {
         return false;
     }
+    texture_failures.clear();
     CKestrunePakExtraction asset(kModelArchive, path);
     std::string text;
     ParsedModel parsed;
@@ -209,7 +210,6 @@ bool CKestruneModel::File_Load(const char* path) {
     // An image that does not load gets a plain stand-in: left at -1, its
     // triangles would draw with whatever texture is bound (the font's).
     std::vector<int32_t> slots;
-    texture_failures.clear();
     for (const std::string& texture_path : parsed.texture_paths) {
         int32_t slot = -1;
         if (g_current_window != nullptr) {

@@ -244,7 +244,13 @@ inline size_t Text_Line_At(const std::string& text, size_t offset) {
     while (next < text.size() && Text_Is_Space(text[next])) {
         ++next;
     }
-    offset = next < text.size() ? next : offset;
+    if (next < text.size()) {
+        offset = next;
+    } else {
+        while (offset > 0 && Text_Is_Space(text[offset - 1])) {
+            --offset;
+        }
+    }
     size_t line = 1;
     for (size_t i = 0; i < offset && i < text.size(); ++i) {
         line += text[i] == '\n' ? 1 : 0;
