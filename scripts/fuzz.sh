@@ -122,12 +122,19 @@ case $mode in
       fuzz_run "$harness" -runs=$long_runs >"$build/logs/$harness.long.log" 2>&1 &
       pids+=($!)
     done
+    # Interrupting a harness (Ctrl-C, or kill -INT) ends it with its statistics
+    # and libFuzzer's exit code 72; its corpus is kept all the same.
     for i in "${!chosen[@]}"; do
       harness=${chosen[$i]}
-      if wait "${pids[$i]}"; then
-        echo "== $harness: $(grep -E '^#[0-9]+' "$build/logs/$harness.long.log" | tail -n1)"
+      result=0
+      wait "${pids[$i]}" || result=$?
+      log="$build/logs/$harness.long.log"
+      if [ "$result" = 0 ] || [ "$result" = 72 ]; then
+        [ "$result" = 72 ] && echo "== $harness: stopped before $long_runs executions"
+        echo "== $harness: $(grep -E '^#[0-9]+' "$log" | tail -n1)"
+        grep -E '^stat::number_of_executed_units' "$log" || true
       else
-        echo "== $harness: finding, see $build/artifacts/$harness and $build/logs/$harness.long.log"
+        echo "== $harness: finding, see $build/artifacts/$harness and $log"
         status=1
       fi
     done
