@@ -75,7 +75,7 @@ bool Size_Get(const std::string& path, uint64_t& size) {
 }
 
 // Why an existing archive's directory could not be read: the system's reason
-// when it does not open, else how it falls short of its own header.
+// when it does not open, else where it ends short of what its header promises.
 std::string Directory_Fault(const std::string& archive) {
     errno = 0;
     std::FILE* file = std::fopen(archive.c_str(), "rb");

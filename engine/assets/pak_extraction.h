@@ -36,7 +36,8 @@ private:
     std::string temporary_path;  // empty unless an extracted copy exists
     FileHoldHandle hold = nullptr;
     bool in_archive = false;  // the archive has the asset, whether or not it came out
-    // What is wrong with the archive itself (its header or directory cut short,
-    // the asset's entry running past its end); empty when nothing is known.
+    // What is wrong with the archive itself (it does not open, its header or
+    // directory is cut short, the asset's entry runs past its end); empty when
+    // nothing is known.
     std::string archive_damage;
 };
