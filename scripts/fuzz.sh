@@ -98,7 +98,7 @@ corpus_keep() {
     "$merged" "$kept" "$build/corpus/$harness" >"$build/logs/$harness.merge.log" 2>&1
   rm -f "$kept"/*
   cp "$merged"/* "$kept"/
-  echo "== $harness: $(ls "$kept" | wc -l) inputs, $(du -sk "$kept" | cut -f1) KiB kept"
+  echo "== $harness: $(ls "$kept" | wc -l) inputs, $(cat "$kept"/* | wc -c) bytes kept"
 }
 
 status=0
