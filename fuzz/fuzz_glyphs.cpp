@@ -43,19 +43,32 @@ bool Hex_Prefix_Dangling(const std::string& text) {
     return false;
 }
 
+bool Is_Space(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
 // The list as formatted input reads it, up to the first group that is not
 // five numbers. The text ends at its first NUL, where the engine's reader stops too.
-void Glyphs_Expected(const std::string& text, GlyphRect (&glyphs)[128]) {
+// True when the list is whole: at least one glyph stored and nothing but
+// white space after the last group.
+bool Glyphs_Expected(const std::string& text, GlyphRect (&glyphs)[128]) {
     const char* cursor = text.c_str();
+    int stored = 0;
     for (;;) {
         int numbers[5] = {};
         int used = 0;
         if (std::sscanf(cursor, "%i %i %i %i %i%n", &numbers[0], &numbers[1], &numbers[2],
                         &numbers[3], &numbers[4], &used) != 5) {
-            return;
+            for (size_t i = static_cast<size_t>(cursor - text.c_str()); i < text.size(); ++i) {
+                if (!Is_Space(text[i])) {
+                    return false;
+                }
+            }
+            return stored > 0;
         }
         cursor += used;
         if (numbers[0] >= 0 && numbers[0] < 128) {
+            ++stored;
             glyphs[numbers[0]] = {static_cast<float>(numbers[1]), static_cast<float>(numbers[2]),
                                   static_cast<float>(numbers[3]), static_cast<float>(numbers[4])};
         }
@@ -84,7 +97,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(!fuzz::Exists("data"));  // no archive, so nothing extracted beside the list
 
     if (!Hex_Prefix_Dangling(text)) {
-        Glyphs_Expected(text, expected);
+        const bool whole = Glyphs_Expected(text, expected);
+        FUZZ_CHECK(window.glyph_list_problem.empty() == whole);
         for (int code = 0; code < 128; ++code) {
             const GlyphRect& got = window.glyphs[code];
             const GlyphRect& want = expected[code];

@@ -3,8 +3,11 @@
 // texture table as they were, an accepted one must only hold corners and
 // slots inside its arrays, and must survive moving, turning and drawing
 // (GL calls without a context do nothing).
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 
 #include "engine/assets/model.h"
 #include "engine/support/log.h"
@@ -92,6 +95,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         model.Model_Draw(0, 1, false);
         model.Model_Draw(model.triangle_count, -1, true);
     } else {
+        // A refusal names a line of the file.
+        const std::string reason = model.load_failure;
+        const std::string prefix = "refused as malformed at line ";
+        FUZZ_CHECK(reason.rfind(prefix, 0) == 0);
+        const long line = std::strtol(reason.c_str() + prefix.size(), nullptr, 10);
+        const long lines = 1 + static_cast<long>(std::count(data, data + size, '\n'));
+        FUZZ_CHECK(line >= 1 && line <= lines);
         FUZZ_CHECK(model.vertices.get() == base_vertices && model.vertex_count == 4);
         FUZZ_CHECK(model.triangles.get() == base_triangles && model.triangle_count == 2);
         FUZZ_CHECK(window.texture_count == base_textures);

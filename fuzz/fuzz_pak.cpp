@@ -154,8 +154,16 @@ void Helper_Check(const char* asset, bool loose, const Reading& reading, const u
     const Entry* wanted = Entry_Wanted(reading, asset);
     const bool possible = wanted != nullptr && Entry_Data(*wanted, data, size, content);
     {
+        Fake().calls.clear();
         CKestrunePakExtraction helper(kArchive, asset);
         FUZZ_CHECK(helper.Extracted_Get() == possible);
+        // An entry that does not fit its archive is refused before any copy is made.
+        if (wanted != nullptr && !possible) {
+            FUZZ_CHECK(Fake_Count("File_Create_Held") == 0);
+            if (!loose) {
+                FUZZ_CHECK(helper.Problem_Describe("").rfind("damaged archive: entry ", 0) == 0);
+            }
+        }
         std::string read;
         if (possible) {
             FUZZ_CHECK(std::string(helper.Path_Get()) != asset);

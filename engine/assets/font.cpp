@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "engine/assets/pak_extraction.h"
 #include "engine/assets/text_scanner.h"
@@ -52,7 +53,10 @@ bool CKestruneWindow::Font_List_Load(const char* path) {
     // Groups of five "%i" numbers; the first one that is not five numbers
     // (the end of the file, a word, a cut-off group) ends the list.
     TextScanner scanner(text);
+    int32_t stored = 0;
+    size_t group_at = 0;
     for (;;) {
+        group_at = scanner.Remaining();
         int32_t numbers[5] = {};
         bool complete = true;
         for (int32_t& number : numbers) {
@@ -70,7 +74,17 @@ bool CKestruneWindow::Font_List_Load(const char* path) {
             glyph.right = static_cast<float>(numbers[2]);
             glyph.bottom = static_cast<float>(numbers[3]);
             glyph.top = static_cast<float>(numbers[4]);
+            ++stored;
         }
+    }
+    glyph_list_problem.clear();
+    // Anything left from the unfinished group on was not read; its line is
+    // that of the value reading stopped at.
+    if (Text_Left_After(text, text.size() - group_at)) {
+        const size_t stop = text.size() - scanner.Remaining();
+        glyph_list_problem = "not five numbers at line " + std::to_string(Text_Line_At(text, stop));
+    } else if (stored == 0) {
+        glyph_list_problem = "no glyph in it";
     }
     asset.Temporary_Delete();
     Log_Write(g_log_file, kLogSuccess, true, "CKestruneWindow::Font_List_Load() :: [%s]", path);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/support/vector.h"
 
@@ -25,6 +26,13 @@ struct Triangle {
     int32_t group = 0;
     int32_t texture = -1;
     int32_t indices[3] = {0, 0, 0};
+};
+
+// An image of a model file that could not be loaded, and why; its triangles
+// draw with a plain white stand-in instead.
+struct TextureFailure {
+    std::string path;
+    std::string reason;
 };
 
 class CKestruneModel {
@@ -53,4 +61,7 @@ public:
     int32_t triangle_count = 0;
     // Why the last failed File_Load failed, for the user.
     std::string load_failure;
+    // The images the last File_Load was the first to replace by a stand-in (a
+    // second model naming the same image shares it, unreported).
+    std::vector<TextureFailure> texture_failures;
 };

@@ -58,7 +58,10 @@ bool Texture_Line_Read(TextScanner& scanner, std::string& path) {
     }
 }
 
-bool Model_Parse(TextScanner& scanner, ParsedModel& model) {
+// Reads the file into `model`. A value that reads as a number but breaks the
+// format's limits sets `refused_at` to the scanner's Remaining() before it,
+// so the fault is reported on the value's own line.
+bool Model_Parse(TextScanner& scanner, ParsedModel& model, size_t& refused_at) {
     float version = 0.0f;
     if (!scanner.Float_Read(version)) {
         return false;
@@ -66,16 +69,26 @@ bool Model_Parse(TextScanner& scanner, ParsedModel& model) {
     const bool has_tex_coords = version >= 0.3f;
     const bool has_textures = version >= 0.4f;
     const bool has_group = version >= 0.5f;
+    const auto refuse = [&refused_at](size_t at) {
+        refused_at = at;
+        return false;
+    };
 
     int32_t texture_count = 0;
+    const size_t texture_count_at = scanner.Remaining();
     if (has_textures && !scanner.Int_Read(texture_count)) {
         return false;
     }
-    if (!scanner.Int_Read(model.point_count) || !scanner.Int_Read(model.triangle_count)) {
+    const size_t point_count_at = scanner.Remaining();
+    if (!scanner.Int_Read(model.point_count)) {
+        return false;
+    }
+    const size_t triangle_count_at = scanner.Remaining();
+    if (!scanner.Int_Read(model.triangle_count)) {
         return false;
     }
     if (texture_count > kMaxTextures) {
-        return false;
+        return refuse(texture_count_at);
     }
     texture_count = texture_count < 0 ? 0 : texture_count;
     for (int32_t t = 0; t < texture_count; ++t) {
@@ -90,10 +103,14 @@ bool Model_Parse(TextScanner& scanner, ParsedModel& model) {
     model.triangle_records = model.triangle_count > 0 ? model.triangle_count : 0;
     const uint64_t per_triangle = 4u + (has_textures ? 1u : 0u) + (has_group ? 1u : 0u) +
                                   (has_tex_coords ? 6u : 0u);
-    const uint64_t numbers = 4u * static_cast<uint64_t>(model.vertex_records) +
-                             per_triangle * static_cast<uint64_t>(model.triangle_records);
+    const uint64_t point_numbers = 4u * static_cast<uint64_t>(model.vertex_records);
+    const uint64_t numbers =
+        point_numbers + per_triangle * static_cast<uint64_t>(model.triangle_records);
+    if (!Counts_Fit(point_numbers, scanner.Remaining())) {
+        return refuse(point_count_at);
+    }
     if (!Counts_Fit(numbers, scanner.Remaining())) {
-        return false;
+        return refuse(triangle_count_at);
     }
 
     if (model.vertex_records > 0) {
@@ -126,8 +143,12 @@ bool Model_Parse(TextScanner& scanner, ParsedModel& model) {
         }
         if (has_textures) {
             int32_t texture = 0;
-            if (!scanner.Int_Read(texture) || texture >= texture_count) {
+            const size_t texture_at = scanner.Remaining();
+            if (!scanner.Int_Read(texture)) {
                 return false;
+            }
+            if (texture >= texture_count) {
+                return refuse(texture_at);
             }
             triangle.texture = texture < 0 ? -1 : texture;
         }
@@ -135,8 +156,12 @@ bool Model_Parse(TextScanner& scanner, ParsedModel& model) {
             return false;
         }
         for (int32_t& index : triangle.indices) {
-            if (!scanner.Int_Read(index) || index < 0 || index >= model.vertex_records) {
+            const size_t index_at = scanner.Remaining();
+            if (!scanner.Int_Read(index)) {
                 return false;
+            }
+            if (index < 0 || index >= model.vertex_records) {
+                return refuse(index_at);
             }
         }
         if (has_tex_coords) {
@@ -151,36 +176,24 @@ bool Model_Parse(TextScanner& scanner, ParsedModel& model) {
     return true;
 }
 
-// The line (from 1) where reading stopped at `offset`: that of the next item,
-// which a failed read left unread, or of the last one when nothing follows.
-size_t Line_At(const std::string& text, size_t offset) {
-    size_t next = offset;
-    while (next < text.size() && (text[next] == ' ' || text[next] == '\t' ||
-                                  text[next] == '\r' || text[next] == '\n')) {
-        ++next;
-    }
-    offset = next < text.size() ? next : offset;
-    size_t line = 1;
-    for (size_t i = 0; i < offset && i < text.size(); ++i) {
-        line += text[i] == '\n' ? 1 : 0;
-    }
-    return line;
-}
-
 }  // namespace
 
 bool CKestruneModel::File_Load(const char* path) {
     if (path == nullptr) {
         return false;
     }
+    texture_failures.clear();
     CKestrunePakExtraction asset(kModelArchive, path);
     std::string text;
     ParsedModel parsed;
     bool read = Text_File_Read(asset.Path_Get(), text);
     if (read) {
         TextScanner scanner(text);
-        if (!Model_Parse(scanner, parsed)) {
-            const size_t line = Line_At(text, text.size() - scanner.Remaining());
+        size_t refused_at = 0;
+        if (!Model_Parse(scanner, parsed, refused_at)) {
+            // A refused value is named where it stands; else where reading stopped.
+            const size_t stop = refused_at != 0 ? refused_at : scanner.Remaining();
+            const size_t line = Text_Line_At(text, text.size() - stop);
             load_failure = "refused as malformed at line " + std::to_string(line);
             read = false;
         }
@@ -194,11 +207,23 @@ bool CKestruneModel::File_Load(const char* path) {
     load_failure.clear();
 
     // Textures load only for a file that parsed, so a refused file adds none.
+    // An image that does not load gets a plain stand-in: left at -1, its
+    // triangles would draw with whatever texture is bound (the font's).
     std::vector<int32_t> slots;
     for (const std::string& texture_path : parsed.texture_paths) {
-        slots.push_back(g_current_window != nullptr
-                            ? g_current_window->Texture_Load(texture_path.c_str(), -1)
-                            : -1);
+        int32_t slot = -1;
+        if (g_current_window != nullptr) {
+            slot = g_current_window->Texture_Load(texture_path.c_str(), -1);
+            if (slot == -1) {
+                const std::string reason = g_current_window->load_failure;
+                bool made = false;
+                slot = g_current_window->Texture_Stand_In(texture_path.c_str(), made);
+                if (made) {
+                    texture_failures.push_back({texture_path, reason});
+                }
+            }
+        }
+        slots.push_back(slot);
     }
     for (int32_t n = 0; n < parsed.triangle_records; ++n) {
         int32_t& texture = parsed.triangles[n].texture;

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <cstdint>
 #include <filesystem>
 #include <system_error>
 #include <vector>
@@ -66,6 +67,51 @@ bool Anything_At(const std::string& path) {
     return std::filesystem::exists(std::filesystem::symlink_status(path, error));
 }
 
+bool Size_Get(const std::string& path, uint64_t& size) {
+    std::error_code error;
+    const std::uintmax_t length = std::filesystem::file_size(path, error);
+    size = static_cast<uint64_t>(length);
+    return !error;
+}
+
+// Why an existing archive's directory could not be read: the system's reason
+// when it does not open, else where it ends short of what its header promises.
+std::string Directory_Fault(const std::string& archive) {
+    errno = 0;
+    std::FILE* file = std::fopen(archive.c_str(), "rb");
+    if (file == nullptr) {
+        const int reason = errno;
+        return archive + ": " + (reason != 0 ? std::strerror(reason) : "cannot be opened");
+    }
+    std::fclose(file);
+    uint64_t size = 0;
+    if (!Size_Get(archive, size)) {
+        return "damaged archive: " + archive + " cannot be measured";
+    }
+    return "damaged archive: " + archive +
+           (size < static_cast<uint64_t>(kPakHeaderSize) ? " ends inside its header"
+                                                         : " ends inside its directory");
+}
+
+// The reason a path that names something cannot be read through: a link that
+// leads nowhere or round in a circle; empty when it leads to something.
+std::string Link_Fault(const std::string& path) {
+    std::error_code error;
+    if (!std::filesystem::is_symlink(std::filesystem::symlink_status(path, error))) {
+        return "";
+    }
+    static_cast<void>(std::filesystem::status(path, error));
+    if (!error) {
+        return "";
+    }
+    if (error == std::errc::no_such_file_or_directory) {
+        std::error_code ignored;
+        return "missing (dangling link to " + std::filesystem::read_symlink(path, ignored).string() +
+               ")";
+    }
+    return error.message();
+}
+
 }  // namespace
 
 CKestrunePakExtraction::CKestrunePakExtraction(const char* archive_path_, const char* asset_path_)
@@ -75,10 +121,23 @@ CKestrunePakExtraction::CKestrunePakExtraction(const char* archive_path_, const 
         return;
     }
     CKestrunePak pak;
-    if (!pak.Directory_Load(archive_path.c_str()) || pak.Entry_Find(asset_path.c_str()) == nullptr) {
+    if (!pak.Directory_Load(archive_path.c_str())) {
+        archive_damage = Directory_Fault(archive_path);
+        return;
+    }
+    const PakEntry* const entry = pak.Entry_Find(asset_path.c_str());
+    if (entry == nullptr) {
         return;
     }
     in_archive = true;
+    // Checked before any file is made: a damaged entry leaves nothing behind.
+    uint64_t archive_size = 0;
+    if (!Size_Get(archive_path, archive_size) ||
+        uint64_t{entry->offset} + uint64_t{entry->size} > archive_size) {
+        archive_damage =
+            "damaged archive: entry " + asset_path + " runs past the end of " + archive_path;
+        return;
+    }
 
     // The path splits at the system's separators ('\\' as well on Windows).
     const std::filesystem::path asset(asset_path);
@@ -128,12 +187,17 @@ void CKestrunePakExtraction::Temporary_Delete() {
 
 std::string CKestrunePakExtraction::Problem_Describe(const char* otherwise) const {
     const std::string path = Path_Get();
-    const std::string unextracted =
-        in_archive && temporary_path.empty()
-            ? " (found in " + archive_path + ", but no copy of it could be written)"
-            : "";
+    std::string unextracted;
+    if (!archive_damage.empty()) {
+        unextracted = " (" + archive_damage + ")";
+    } else if (in_archive && temporary_path.empty()) {
+        unextracted = " (found in " + archive_path + ", but no copy of it could be written)";
+    }
     if (!Anything_At(path)) {
-        return "missing" + unextracted;
+        return archive_damage.empty() ? "missing" + unextracted : archive_damage;
+    }
+    if (const std::string link = Link_Fault(path); !link.empty()) {
+        return link + unextracted;
     }
     if (!File_Exists(path.c_str())) {
         return "not a regular file" + unextracted;

@@ -25,8 +25,9 @@ public:
     // Deletes the extracted copy now rather than at destruction.
     void Temporary_Delete();
     // Why the file of Path_Get cannot serve, in a few words ("missing", "not a
-    // regular file", the system's reason it cannot be opened...); `otherwise`
-    // when it can be opened for reading, so the fault lies in what it holds.
+    // regular file", "damaged archive: ...", the system's reason it cannot be
+    // opened...); `otherwise` when it can be opened for reading, so the fault
+    // lies in what it holds.
     std::string Problem_Describe(const char* otherwise) const;
 
 private:
@@ -35,4 +36,8 @@ private:
     std::string temporary_path;  // empty unless an extracted copy exists
     FileHoldHandle hold = nullptr;
     bool in_archive = false;  // the archive has the asset, whether or not it came out
+    // What is wrong with the archive itself (it does not open, its header or
+    // directory is cut short, the asset's entry runs past its end); empty when
+    // nothing is known.
+    std::string archive_damage;
 };

@@ -221,3 +221,39 @@ private:
     const char* cursor_;
     const char* end_;
 };
+
+inline bool Text_Is_Space(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// True when anything but white space follows `offset` (a NUL byte included:
+// the readers stop at it).
+inline bool Text_Left_After(const std::string& text, size_t offset) {
+    for (size_t i = offset; i < text.size(); ++i) {
+        if (!Text_Is_Space(text[i])) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The line (from 1) where reading stopped at `offset`: that of the next item,
+// which a failed read left unread, or of the last one when nothing follows.
+inline size_t Text_Line_At(const std::string& text, size_t offset) {
+    size_t next = offset;
+    while (next < text.size() && Text_Is_Space(text[next])) {
+        ++next;
+    }
+    if (next < text.size()) {
+        offset = next;
+    } else {
+        while (offset > 0 && Text_Is_Space(text[offset - 1])) {
+            --offset;
+        }
+    }
+    size_t line = 1;
+    for (size_t i = 0; i < offset && i < text.size(); ++i) {
+        line += text[i] == '\n' ? 1 : 0;
+    }
+    return line;
+}

@@ -142,6 +142,38 @@ bool CKestruneWindow::Texture_Create(const char* path, int32_t slot) {
     return Texture_Decode_Into(*this, path, path, slot);
 }
 
+int32_t CKestruneWindow::Texture_Stand_In(const char* path, bool& made) {
+    made = false;
+    if (path == nullptr) {
+        return -1;
+    }
+    for (int32_t slot = 0; slot < texture_count; ++slot) {
+        if (texture_slots[slot].file_name == path) {
+            return slot;
+        }
+    }
+    const int32_t slot = texture_count;
+    std::unique_ptr<TextureSlot[]> grown = Table_Copy(texture_slots.get(), slot, slot + 1);
+    grown[slot].file_name = path;
+    texture_slots = std::move(grown);
+    texture_count = slot + 1;
+
+    static constexpr uint8_t kWhite[4] = {0xFF, 0xFF, 0xFF, 0xFF};
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    texture_slots[slot].texture_id = name;
+    glBindTexture(GL_TEXTURE_2D, name);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_BGRA_EXT, GL_UNSIGNED_BYTE, kWhite);
+    // Bound now, like a decoded texture: the record of what is bound no longer holds.
+    current_texture = -1;
+    made = true;
+    Log_Write(g_log_file, kLogFailure, true,
+              "CKestruneWindow::Texture_Stand_In() :: [%i][1x1 white][%s]", slot, path);
+    return slot;
+}
+
 uint32_t CKestruneWindow::Texture_Get_Data(int32_t slot) {
     if (slot < 0 || slot >= texture_count) {
         Log_Write(g_log_file, kLogFailure, true,

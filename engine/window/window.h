@@ -50,6 +50,10 @@ public:
     int32_t Texture_Get_Current() const { return current_texture; }
     void Texture_Set_Current(int32_t slot);
     void Texture_Remove(int32_t slot);
+    // The slot for an image that could not be loaded: a 1x1 white texture, so
+    // that what names it draws in its vertex colours. One per path; `made`
+    // tells whether this call made it.
+    int32_t Texture_Stand_In(const char* path, bool& made);
 
     // Bitmap font and text overlay.
     bool Font_List_Load(const char* path);
@@ -84,6 +88,9 @@ public:
     uintptr_t gdiplus_token = 0;
     // Why the last failed Font_List_Load or Texture_Load failed, for the user.
     std::string load_failure;
+    // After a Font_List_Load that read the file: what kept it from giving
+    // glyphs ("no glyph in it", where reading stopped); empty when it read whole.
+    std::string glyph_list_problem;
 };
 
 // The most recently constructed window object; never cleared.

@@ -1,4 +1,6 @@
 // SDL events become the window messages of the Windows message queue.
+#include <signal.h>
+
 #include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/sdl_state.h"
 
@@ -22,7 +24,32 @@ void Queue(uint32_t message, uintptr_t w_param, intptr_t l_param) {
     state.queue.push_back(entry);
 }
 
+// A key counts as pressed only from a press made while the window has the
+// focus, as on Windows: the system's repeats of a key held since before reach
+// the window once it has the focus, and SDL reports the first as a new press.
+bool Key_Held_From_Before(const SDL_KeyboardEvent& event) {
+    SdlState& state = Sdl();
+    const bool repeat_of_unseen_press = state.raw_press_repeats && event.repeat == 0;
+    state.raw_press_repeats = false;
+    const SDL_Scancode scancode = event.keysym.scancode;
+    if (scancode < 0 || scancode >= SDL_NUM_SCANCODES) {
+        return false;
+    }
+    bool& held = state.held_at_focus[scancode];
+    if (event.type == SDL_KEYUP) {
+        held = false;
+        return false;  // the release still reaches the window, as a release of a key it never saw
+    }
+    if (repeat_of_unseen_press) {
+        held = true;
+    }
+    return held;
+}
+
 void Translate_Key(const SDL_KeyboardEvent& event) {
+    if (Key_Held_From_Before(event)) {
+        return;
+    }
     const int32_t virtual_key = Sdl_Virtual_Key(event.keysym);
     if (virtual_key == 0) {
         return;
@@ -54,6 +81,9 @@ void Translate_Window(const SDL_WindowEvent& event) {
             Queue(WM_ACTIVATEAPP_, 1, 0);
             break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
+            for (bool& held : Sdl().held_at_focus) {
+                held = false;
+            }
             Queue(WM_ACTIVATEAPP_, 0, 0);
             break;
         case SDL_WINDOWEVENT_CLOSE:
@@ -71,6 +101,13 @@ void Sdl_Pump_Events() {
     if (!state.video_started) {
         return;
     }
+    // A hangup is a termination request like SIGTERM's quit below.
+    if (state.hangup_pending != 0) {
+        state.hangup_pending = 0;
+        if (state.main_window.window != nullptr) {
+            Queue(WM_CLOSE_, 0, 0);
+        }
+    }
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
         switch (event.type) {
@@ -80,6 +117,9 @@ void Sdl_Pump_Events() {
                 break;
             case SDL_WINDOWEVENT:
                 Translate_Window(event.window);
+                break;
+            case SDL_SYSWMEVENT:
+                Sdl_Key_Repeat_Note(event.syswm.msg);
                 break;
             case SDL_MOUSEBUTTONDOWN:
                 state.buttons_pressed |= SDL_BUTTON(event.button.button);
@@ -135,4 +175,21 @@ intptr_t Window_Default_Proc(WindowHandle, uint32_t message, uintptr_t w_param, 
         return Sdl_Send(WM_CLOSE_, 0, 0);
     }
     return 0;
+}
+
+namespace {
+
+void Hangup_Note(int) { Sdl().hangup_pending = 1; }
+
+}  // namespace
+
+void Sdl_Hangup_Catch() {
+    struct sigaction current {};
+    if (sigaction(SIGHUP, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) {
+        return;  // ignored (nohup) or already someone's: left alone
+    }
+    struct sigaction hangup {};
+    hangup.sa_handler = Hangup_Note;
+    sigemptyset(&hangup.sa_mask);
+    sigaction(SIGHUP, &hangup, nullptr);
 }

@@ -1,7 +1,7 @@
 // Message boxes on SDL2. On X11, SDL shows a box from a helper process it forks
 // and waits for, deaf to signals, and the helper outlives a program that is
 // killed. So while a box is up a small guard process of ours watches the
-// program's children: a termination request (SIGTERM, SIGINT) has the guard end
+// program's children: a termination request (SIGTERM, SIGINT, SIGHUP) has the guard end
 // the helper, and the box returns its safe answer; if the program dies, the
 // guard (told by the kernel) ends the helper too. The guard makes no SDL or X
 // call; after the fork it uses only async-signal-safe system calls.
@@ -86,6 +86,7 @@ void Helpers_End(const Helpers& helpers) {
 [[noreturn]] void Guard_Run(pid_t program, int requests) {
     std::signal(SIGINT, SIG_IGN);
     std::signal(SIGTERM, SIG_IGN);
+    std::signal(SIGHUP, SIG_IGN);
 #ifdef __linux__
     struct sigaction died {};
     died.sa_handler = Parent_Died;
@@ -146,13 +147,23 @@ int Box_Show_Guarded(const SDL_MessageBoxData& box, bool& interrupted) {
     sigemptyset(&request.sa_mask);
     struct sigaction previous_term {};
     struct sigaction previous_int {};
+    struct sigaction previous_hup {};
     sigaction(SIGTERM, &request, &previous_term);
     sigaction(SIGINT, &request, &previous_int);
+    // A hangup that is ignored (nohup) stays ignored.
+    sigaction(SIGHUP, nullptr, &previous_hup);
+    const bool hangup_caught = previous_hup.sa_handler != SIG_IGN;
+    if (hangup_caught) {
+        sigaction(SIGHUP, &request, nullptr);
+    }
 
     const int pressed = Box_Show(box);
 
     sigaction(SIGTERM, &previous_term, nullptr);
     sigaction(SIGINT, &previous_int, nullptr);
+    if (hangup_caught) {
+        sigaction(SIGHUP, &previous_hup, nullptr);
+    }
     state.box_guard_descriptor = -1;
     interrupted = state.box_interrupted != 0;
     state.box_interrupted = 0;

@@ -71,6 +71,9 @@ bool Sdl_Start_Video() {
         return Give_Up(state, SDL_GetError());
     }
     state.video_started = true;
+    // SDL turns SIGTERM and SIGINT into its quit; the hangup of a closed terminal joins them.
+    Sdl_Hangup_Catch();
+    Sdl_Key_Repeat_Start();
     // A count lowered before the display was open takes effect now.
     SDL_ShowCursor(state.cursor_count >= 0 ? SDL_ENABLE : SDL_DISABLE);
     return true;

@@ -35,6 +35,16 @@ struct SdlState {
     volatile sig_atomic_t box_interrupted = 0;  // a termination request came while it was up
     // Set once a termination request closed a box; later boxes answer at once.
     bool termination_requested = false;
+    // A hangup (the terminal closed) came; answered like SDL's quit for SIGTERM.
+    volatile sig_atomic_t hangup_pending = 0;
+    // Keys already down when the window got the focus, by scancode: SDL reports
+    // their repeats as presses, which they are not, until their release.
+    bool held_at_focus[SDL_NUM_SCANCODES] = {};
+    // The system's key codes down when the window got the focus and not
+    // released since (see sdl_key_repeat.cpp), and whether the raw press just
+    // seen was one of them, repeated.
+    bool raw_held_at_focus[256] = {};
+    bool raw_press_repeats = false;
 };
 
 SdlState& Sdl();
@@ -48,3 +58,9 @@ SDL_Window* Sdl_Window(WindowHandle window);
 intptr_t Sdl_Send(uint32_t message, uintptr_t w_param, intptr_t l_param);
 // Moves SDL's pending events into the message queue.
 void Sdl_Pump_Events();
+// Has SIGHUP end the program as SIGTERM does, unless it is ignored (nohup).
+void Sdl_Hangup_Catch();
+// Asks SDL for the raw system events that tell a key's repeat from its press.
+void Sdl_Key_Repeat_Start();
+// Notes a raw system event; see SdlState::raw_press_repeats.
+void Sdl_Key_Repeat_Note(const SDL_SysWMmsg* message);

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 #include "app/globals.h"
 #include "platform/fake/fake_platform.h"
@@ -138,3 +139,90 @@ TEST_F(Resources, MissingRequiredAssetEndsWithTheBox) {
             << c.missing;
     }
 }
+
+namespace {
+
+const char kPoints[] = "0 0 0 0\n1 1 0 0\n2 0 1 0\n";
+
+// An optional asset that fails, and the one line standard error gets for it.
+struct OptionalFault {
+    const char* label;
+    const char* path;      // the file written for the case; "" for none
+    std::string content;   // what it holds; "<folder>" makes a folder, "<none>" removes it
+    const char* expected;  // everything standard error gets
+};
+
+class OptionalAsset : public Resources, public ::testing::WithParamInterface<OptionalFault> {};
+
+}  // namespace
+
+TEST_P(OptionalAsset, FailsWithOneLineAndNoBox) {
+    // The globals outlive each test: start from an empty texture and glyph table.
+    while (g_window.texture_count > 0) {
+        g_window.Texture_Remove(0);
+    }
+    for (GlyphRect& glyph : g_window.glyphs) {
+        glyph = GlyphRect{};
+    }
+    const OptionalFault& fault = GetParam();
+    if (fault.path[0] != '\0') {
+        fs::remove(fault.path);
+        if (fault.content == "<folder>") {
+            fs::create_directories(fault.path);
+        } else if (fault.content != "<none>") {
+            std::ofstream(fault.path, std::ios::binary) << fault.content;
+        }
+    }
+    ::testing::internal::CaptureStderr();
+    Resources_Load();
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), fault.expected);
+    EXPECT_TRUE(Fake().boxes.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OptionalAsset,
+    ::testing::Values(
+        OptionalFault{"all_there", "", "", ""},
+        OptionalFault{"eye_missing", "data/models/eye.dat", "<none>",
+                      "zerbavin: data/models/eye.dat: missing; the eyes are not drawn\n"},
+        OptionalFault{"eye_empty", "data/models/eye.dat", "",
+                      "zerbavin: data/models/eye.dat: refused as malformed at line 1; the eyes are "
+                      "not drawn\n"},
+        // Counts that promise more than the file holds are named on their own line.
+        OptionalFault{"eye_cut_short", "data/models/eye.dat", "0.2\n3 1\n0 1 0 0\n1 0 1 0\n",
+                      "zerbavin: data/models/eye.dat: refused as malformed at line 2; the eyes are "
+                      "not drawn\n"},
+        OptionalFault{"eye_cut_inside_its_last_record", "data/models/eye.dat",
+                      "0.2\n3 1\n0 1.000000 0 0\n1 0 1.000000 0\n2 0 0 1.000000\n0 0 1\n",
+                      "zerbavin: data/models/eye.dat: refused as malformed at line 6; the eyes are "
+                      "not drawn\n"},
+        OptionalFault{"eye_a_folder", "data/models/eye.dat", "<folder>",
+                      "zerbavin: data/models/eye.dat: not a regular file; the eyes are not drawn\n"},
+        OptionalFault{"eye_without_triangles", "data/models/eye.dat", "0.2\n3 0\n" + std::string(kPoints),
+                      "zerbavin: data/models/eye.dat: no triangles in it; the eyes are not drawn\n"},
+        OptionalFault{"eye_image_missing", "data/models/eye.dat",
+                      "0.4\n1 3 1\ndata/textures/eye.png\n" + std::string(kPoints) +
+                          "0 0 0 1 2 0 0 1 0 0 1\n",
+                      "zerbavin: data/textures/eye.png: missing; the eyes are drawn without this "
+                      "image\n"},
+        OptionalFault{"glyph_list_empty", "data/textures/font_list.txt", "",
+                      "zerbavin: data/textures/font_list.txt: no glyph in it; the captions are not "
+                      "drawn\n"},
+        OptionalFault{"glyph_list_garbage", "data/textures/font_list.txt", "\x89PNG\r\n\x1a\n",
+                      "zerbavin: data/textures/font_list.txt: not five numbers at line 1; the "
+                      "captions are not drawn\n"},
+        OptionalFault{"glyph_list_partly_garbage", "data/textures/font_list.txt",
+                      "65 0 15 15 0\n66 0 15 oops\n",
+                      "zerbavin: data/textures/font_list.txt: not five numbers at line 2; "
+                      "characters it does not list are drawn blank\n"},
+        OptionalFault{"face_triangle_count_minus_1", "data/models/face.dat",
+                      "0.2\n3 -1\n" + std::string(kPoints),
+                      "zerbavin: data/models/face.dat: no triangles in it; the face is not drawn\n"},
+        OptionalFault{"face_image_missing", "data/models/face.dat",
+                      "0.5\n1 3 1\ndata/textures/face.png\n" + std::string(kPoints) +
+                          "0 0 0 0 1 2 0 0 1 0 0 1\n",
+                      "zerbavin: data/textures/face.png: missing; the face is drawn without this "
+                      "image\n"}),
+    [](const ::testing::TestParamInfo<OptionalFault>& fault_info) {
+        return std::string(fault_info.param.label);
+    });

@@ -163,6 +163,31 @@ TEST_F(AssetsGl, TexturedModelFromTheArchiveCoversTheCentre) {
     EXPECT_FALSE(glIsEnabled(GL_BLEND));
 }
 
+// An image that does not load must not leave its triangles to whatever texture
+// is bound (the font, in the program): they draw white, their vertex colour.
+TEST_F(AssetsGl, ModelWhoseImageIsMissingDrawsPlainWhite) {
+    Bmp_Write("data/textures/red.bmp", 4, 4, [](int, int) { return kRed; });
+    const int32_t red = window->Texture_Load("data/textures/red.bmp", -1);
+    ASSERT_GE(red, 0);
+    std::ofstream("data/models/plain.dat")
+        << "0.5\n1 4 2\ndata/textures/nowhere.bmp\n"
+           "0 -5 -5 -20\n1 5 -5 -20\n2 5 5 -20\n3 -5 5 -20\n"
+           "0 0 0 0 1 2 0 0 1 0 1 1\n1 0 0 0 2 3 0 0 1 1 0 1\n";
+    CKestruneModel model;
+    ASSERT_TRUE(model.File_Load("data/models/plain.dat"));
+    ASSERT_EQ(model.texture_failures.size(), 1u);
+
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glBindTexture(GL_TEXTURE_2D, window->Texture_Get_Data(red));
+    window->Texture_Set_Current(red);
+    model.Model_Draw(-1, -1, true);
+    Expect_Pixel(320, 240, kWhite);
+    Expect_Pixel(320, 240 + 135, kWhite);
+    Expect_Pixel(5, 5, kBlack);
+}
+
 TEST_F(AssetsGl, OverlayTextLandsWhereTheArithmeticSays) {
     Bmp_Write("data/textures/font.bmp", 256, 256, [](int, int) { return kWhite; });
     std::ofstream("data/textures/font_list.txt") << "65 0 255 255 0\n";

@@ -46,6 +46,38 @@ INSTANTIATE_TEST_SUITE_P(
         GlyphCase{"cut_group_at_end", "65 1 2 3 4\n66 5 6", 66, {}}),
     Case_Label());
 
+// Whether the list gave glyphs, and where its reading stopped when it did not
+// run to the end: what start-up tells the user.
+struct ListEnd {
+    const char* label;
+    std::string list;
+    const char* problem;
+};
+
+class GlyphListEndTest : public AssetTest, public ::testing::WithParamInterface<ListEnd> {};
+
+TEST_P(GlyphListEndTest, SaysWhatKeptTheListShort) {
+    File_Write("list.txt", GetParam().list);
+    ASSERT_TRUE(window->Font_List_Load("list.txt"));
+    EXPECT_EQ(window->glyph_list_problem, GetParam().problem);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GlyphListEndTest,
+    ::testing::Values(
+        ListEnd{"whole", "65 1 2 3 4\n66 5 6 7 8\n", ""},
+        ListEnd{"whole_with_trailing_space", "65 1 2 3 4\r\n\n\t \n", ""},
+        ListEnd{"empty", "", "no glyph in it"},
+        ListEnd{"only_white_space", " \n\r\n", "no glyph in it"},
+        ListEnd{"only_codes_outside_the_table", "200 1 2 3 4\n-1 1 2 3 4\n", "no glyph in it"},
+        ListEnd{"garbage", "\x89PNG\r\n", "not five numbers at line 1"},
+        ListEnd{"garbage_after_glyphs", "65 1 2 3 4\n\nxyz\n66 5 6 7 8\n",
+                "not five numbers at line 3"},
+        ListEnd{"word_inside_a_group", "65 1 2 3 4\n66 5\n6 x 8\n", "not five numbers at line 3"},
+        ListEnd{"cut_group_at_end", "65 1 2 3 4\n66 5 6", "not five numbers at line 2"},
+        ListEnd{"nul_byte", std::string("65 1 2 3 4\n\0\n", 13), "not five numbers at line 2"}),
+    Case_Label());
+
 TEST_F(FontTest, UnnamedCodesKeepTheirValues) {
     window->glyphs[70] = GlyphRect{1, 2, 3, 4};
     File_Write("list.txt", "65 0 15 15 0\n");

@@ -116,11 +116,44 @@ TEST_F(ModelFileTest, LongTextureLineIsReadInPieces) {
     CKestruneModel model;
     ASSERT_TRUE(model.File_Load("m.dat"));
     const std::vector<std::string> log = Log_Messages();
-    ASSERT_EQ(log.size(), 3u);
+    ASSERT_EQ(log.size(), 5u);
     EXPECT_EQ(log[0], "CKestruneWindow::Texture_Load() :: failed (could not find file [-1][" +
                           std::string(99, 'p') + "])");
-    EXPECT_EQ(log[1], "CKestruneWindow::Texture_Load() :: failed (could not find file [-1][" +
+    EXPECT_EQ(log[2], "CKestruneWindow::Texture_Load() :: failed (could not find file [-1][" +
                           std::string(51, 'p') + "])");
+}
+
+// An image that does not load is replaced by a plain stand-in, reported once
+// per image with its reason; a negative index still means no texture at all.
+TEST_F(ModelFileTest, ImageThatDoesNotLoadGetsAStandIn) {
+    File_Write("skin.png", Image_Content(2, 2));
+    File_Write("broken.png", Image_Content(0, 0));
+    const std::string points = "0 0 0 0\n1 1 0 0\n2 0 1 0\n";
+    const std::string triangles = "0 0 0 1 2 0 0 1 0 0 1\n1 1 0 1 2 0 0 1 0 0 1\n"
+                                  "2 2 0 1 2 0 0 1 0 0 1\n3 -1 0 1 2 0 0 1 0 0 1\n";
+    File_Write("m.dat", "0.4\n3 3 4\nskin.png\ngone.png\nbroken.png\n" + points + triangles);
+    CKestruneModel model;
+    ASSERT_TRUE(model.File_Load("m.dat"));
+    ASSERT_EQ(window->texture_count, 3);
+    EXPECT_EQ(window->texture_slots[1].file_name, "gone.png");
+    EXPECT_EQ(window->texture_slots[2].file_name, "broken.png");
+    EXPECT_EQ(model.triangles[0].texture, 0);
+    EXPECT_EQ(model.triangles[1].texture, 1);
+    EXPECT_EQ(model.triangles[2].texture, 2);
+    EXPECT_EQ(model.triangles[3].texture, -1);
+    ASSERT_EQ(model.texture_failures.size(), 2u);
+    EXPECT_EQ(model.texture_failures[0].path, "gone.png");
+    EXPECT_EQ(model.texture_failures[0].reason, "missing");
+    EXPECT_EQ(model.texture_failures[1].path, "broken.png");
+    EXPECT_EQ(model.texture_failures[1].reason, "refused as malformed (not a decodable image)");
+
+    // A second model naming the same images shares the stand-ins, unreported.
+    CKestruneModel again;
+    ASSERT_TRUE(again.File_Load("m.dat"));
+    EXPECT_EQ(window->texture_count, 3);
+    EXPECT_EQ(again.triangles[1].texture, 1);
+    EXPECT_EQ(again.triangles[2].texture, 2);
+    EXPECT_TRUE(again.texture_failures.empty());
 }
 
 TEST_F(ModelFileTest, CrLfCutByTheLineBufferStillEndsTheLine) {
@@ -230,7 +263,10 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ModelRefusedTest,
     ::testing::Values(
         BadModel{"missing", "", "missing"},
-        BadModel{"six_textures", "0.4\n6 3 0\na\nb\nc\nd\ne\nf\n" + kPoints},
+        BadModel{"six_textures", "0.4\n6 3 0\na\nb\nc\nd\ne\nf\n" + kPoints,
+                 "refused as malformed at line 2"},
+        BadModel{"six_textures_on_their_own_line", "0.4\n\n6\n3 0\na\nb\nc\nd\ne\nf\n" + kPoints,
+                 "refused as malformed at line 3"},
         BadModel{"texture_index_at_count", "0.4\n1 3 1\nother.png\n" + kPoints + "0 1 0 1 2 0 0 0 0 0 0\n",
                  "refused as malformed at line 7"},
         BadModel{"corner_at_point_count", "0.2\n3 1\n" + kPoints + "0 0 1 3\n",
@@ -246,8 +282,21 @@ INSTANTIATE_TEST_SUITE_P(
         BadModel{"counts_unreadable", "0.2\nthree one\n", "refused as malformed at line 2"},
         BadModel{"no_version", "model\n"},
         BadModel{"empty_file", " \n"},
-        BadModel{"absurd_point_count", "0.2\n2000000000 0\n0 0 0 0\n"},
-        BadModel{"absurd_triangle_count", "0.5\n0 3 1500000000\n" + kPoints + "0 0 0 0 1 2\n"}),
+        BadModel{"absurd_point_count", "0.2\n2000000000 0\n0 0 0 0\n",
+                 "refused as malformed at line 2"},
+        BadModel{"absurd_point_count_before_texture_lines",
+                 "0.5\n2 2000000000 1\nother.png\ngood.png\n" + kPoints + "0 0 0 0 1 2\n",
+                 "refused as malformed at line 2"},
+        BadModel{"absurd_triangle_count", "0.5\n0 3 1500000000\n" + kPoints + "0 0 0 0 1 2\n",
+                 "refused as malformed at line 2"},
+        BadModel{"counts_on_lines_of_their_own",
+                 "0.5\n1\n3\n1500000000\nother.png\n" + kPoints + "0 0 0 0 1 2\n",
+                 "refused as malformed at line 4"},
+        BadModel{"texture_index_on_a_line_of_its_own",
+                 "0.4\n1 3 1\nother.png\n" + kPoints + "0\n1\n0 1 2 0 0 0 0 0 0\n",
+                 "refused as malformed at line 8"},
+        BadModel{"corner_on_a_line_of_its_own", "0.2\n3 1\n" + kPoints + "0 0 1\n\n9\n",
+                 "refused as malformed at line 8"}),
     Case_Label());
 
 }  // namespace

@@ -241,4 +241,114 @@ TEST_F(PakExtractionTest, EntryPastTheArchiveEndLeavesNothing) {
     EXPECT_EQ(Files_Under("."), before);
 }
 
+// What the loader is told when the asset cannot be read, by the state of the
+// archive and of the asset path.
+struct Reason {
+    const char* label;
+    std::string archive;  // bytes of a.pak; empty: no archive
+    const char* reason;
+    bool attempts_copy = false;  // whether a copy may be created before the fault shows
+};
+
+class PakReasonTest : public PakExtractionTest, public ::testing::WithParamInterface<Reason> {};
+
+const std::string kSeven = "seven b";
+
+TEST_P(PakReasonTest, NamesTheFault) {
+    if (!GetParam().archive.empty()) {
+        File_Write("a.pak", GetParam().archive);
+    }
+    const std::vector<std::string> before = Files_Under(".");
+    {
+        CKestrunePakExtraction asset("a.pak", "data/things/a.txt");
+        EXPECT_FALSE(asset.Extracted_Get());
+        EXPECT_EQ(asset.Problem_Describe("readable"), GetParam().reason);
+    }
+    if (!GetParam().attempts_copy) {
+        EXPECT_EQ(Fake_Count("File_Create_Held"), 0) << "a copy was begun";
+    }
+    EXPECT_EQ(Files_Under("."), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PakReasonTest,
+    ::testing::Values(
+        Reason{"no_archive", "", "missing"},
+        Reason{"entry_absent", Archive_Bytes({{"data/things/b.txt", 7, 28 + 44}}, kSeven),
+               "missing"},
+        Reason{"entry_past_the_end", Archive_Bytes({{"data/things/a.txt", 100, 28 + 44}}, kSeven),
+               "damaged archive: entry data/things/a.txt runs past the end of a.pak"},
+        Reason{"offset_past_the_end",
+               Archive_Bytes({{"data/things/a.txt", 1, 0xFFFFFFF0u}}, kSeven),
+               "damaged archive: entry data/things/a.txt runs past the end of a.pak"},
+        Reason{"cut_inside_the_data",
+               Archive_Bytes({{"data/things/a.txt", 7, 28 + 44}}, kSeven).substr(0, 28 + 44 + 3),
+               "damaged archive: entry data/things/a.txt runs past the end of a.pak"},
+        Reason{"cut_inside_the_header", std::string(20, '\0'),
+               "damaged archive: a.pak ends inside its header"},
+        Reason{"cut_inside_the_directory",
+               Archive_Bytes({{"data/things/a.txt", 7, 28 + 88}}, kSeven, 2).substr(0, 28 + 60),
+               "damaged archive: a.pak ends inside its directory"},
+        Reason{"directory_count_lies", Archive_Bytes({{"data/things/a.txt", 7, 28 + 44}}, kSeven, 1000),
+               "damaged archive: a.pak ends inside its directory"}),
+    Case_Label());
+
+TEST_F(PakExtractionTest, LargeEntryThatFitsIsExtracted) {
+    const std::string large(300000, 'L');
+    Archive_Make(large);
+    CKestrunePakExtraction asset("a.pak", "data/things/a.txt");
+    ASSERT_TRUE(asset.Extracted_Get());
+    EXPECT_EQ(File_Read(asset.Path_Get()), large);
+}
+
+// A damaged entry beside a loose file: the loose file is read, as when the
+// archive lacks the entry, and nothing is written.
+TEST_F(PakExtractionTest, DamagedEntryLeavesTheLooseFileInCharge) {
+    File_Write("a.pak", Archive_Bytes({{"data/things/a.txt", 100, 28 + 44}}, kSeven));
+    File_Write("data/things/a.txt", "loose");
+    CKestrunePakExtraction asset("a.pak", "data/things/a.txt");
+    EXPECT_FALSE(asset.Extracted_Get());
+    EXPECT_STREQ(asset.Path_Get(), "data/things/a.txt");
+    EXPECT_EQ(asset.Problem_Describe("readable"), "readable");
+    EXPECT_EQ(Fake_Count("File_Create_Held"), 0);
+}
+
+#ifndef _WIN32
+// The asset path itself: links that lead nowhere, and things that are no file.
+struct PathCase {
+    const char* label;
+    const char* link_to;  // the asset path is a link to this; "" for a folder there
+    const char* reason;
+};
+
+class PakPathReasonTest : public PakExtractionTest, public ::testing::WithParamInterface<PathCase> {};
+
+TEST_P(PakPathReasonTest, NamesTheFault) {
+    if (GetParam().link_to[0] == '\0') {
+        std::filesystem::create_directories("data/things/a.txt");
+    } else {
+        std::filesystem::create_symlink(GetParam().link_to, "data/things/a.txt");
+    }
+    CKestrunePakExtraction asset("a.pak", "data/things/a.txt");
+    EXPECT_EQ(asset.Problem_Describe("readable"), GetParam().reason);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PakPathReasonTest,
+    ::testing::Values(PathCase{"dangling_link", "gone.txt", "missing (dangling link to gone.txt)"},
+                      PathCase{"link_loop", "a.txt", "Too many levels of symbolic links"},
+                      PathCase{"link_to_a_folder", ".", "not a regular file"},
+                      PathCase{"folder", "", "not a regular file"}),
+    Case_Label());
+
+TEST_F(PakExtractionTest, DanglingLinkBesideADamagedEntrySaysBoth) {
+    File_Write("a.pak", Archive_Bytes({{"data/things/a.txt", 100, 28 + 44}}, kSeven));
+    std::filesystem::create_symlink("gone.txt", "data/things/a.txt");
+    CKestrunePakExtraction asset("a.pak", "data/things/a.txt");
+    EXPECT_EQ(asset.Problem_Describe("readable"),
+              "missing (dangling link to gone.txt) (damaged archive: entry data/things/a.txt runs "
+              "past the end of a.pak)");
+}
+#endif
+
 }  // namespace

@@ -91,6 +91,36 @@ TEST_F(TextureTest, MissingFileWritesLineAAndChangesNothing) {
     EXPECT_EQ(Table(), (std::vector<std::string>{"a.png"}));
 }
 
+// The stand-in for an image that did not load: one white pixel in a slot of
+// its own, made once per path.
+TEST_F(TextureTest, StandInIsOneWhitePixelMadeOncePerPath) {
+    File_Write("a.png", Image_Content(1, 1));
+    ASSERT_EQ(window->Texture_Load("a.png", -1), 0);
+    window->Texture_Set_Current(0);
+    Gl_Calls_Clear();
+    bool made = false;
+    EXPECT_EQ(window->Texture_Stand_In("gone.png", made), 1);
+    EXPECT_TRUE(made);
+    EXPECT_EQ(Table(), (std::vector<std::string>{"a.png", "gone.png"}));
+    EXPECT_EQ(window->current_texture, -1);
+    const std::vector<GlCall> made_names = Gl_Calls_Named("glGenTextures");
+    ASSERT_EQ(made_names.size(), 1u);
+    EXPECT_EQ(window->texture_slots[1].texture_id, made_names[0].args[0]);
+    EXPECT_EQ(Gl_Call_Names(), (std::vector<std::string>{"glGenTextures", "glBindTexture",
+                                                         "glTexParameteri", "glTexParameteri",
+                                                         "glTexImage2D"}));
+    EXPECT_EQ(Gl_Calls_Named("glTexImage2D")[0].args,
+              (std::vector<double>{GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_BGRA_EXT,
+                                   GL_UNSIGNED_BYTE, 1}));
+    EXPECT_EQ(Log_Messages().back(), "CKestruneWindow::Texture_Stand_In() :: [1][1x1 white][gone.png]");
+
+    Gl_Calls_Clear();
+    EXPECT_EQ(window->Texture_Stand_In("gone.png", made), 1);
+    EXPECT_FALSE(made);
+    EXPECT_TRUE(Gl_Calls().empty());
+    EXPECT_EQ(window->texture_count, 2);
+}
+
 TEST_F(TextureTest, IndexPastTheEndWritesLineB) {
     File_Write("a.png", Image_Content(1, 1));
     ASSERT_EQ(window->Texture_Load("a.png", 0), 0);  // index 0 on an empty table appends

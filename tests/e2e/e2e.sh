@@ -232,6 +232,22 @@ missing_face | missing_font | missing_glyphs)
     grep -q "^zerbavin: data/${files[$case_name]}: missing\$" "$work/stderr" ||
         fail "the missing asset is not named"
     ;;
+missing_face_image)
+    # The face's image gone: it is named, the face is drawn plain white (not in
+    # the font's glyphs), and everything else is the shipped first frame.
+    start_running textures/face.png
+    shot "$id" "$out/plain_face.png"
+    grep -q '^zerbavin: data/textures/face.png: missing; the face is drawn without this image$' \
+        "$work/stderr" || fail "the missing image is not named"
+    reference="$(dirname "$0")/../../docs/screenshot.png"
+    face=($(pixels lit "$reference" 440))
+    changed=($(pixels box "$reference" "$out/plain_face.png"))
+    [ "${changed[0]}" != none ] || fail "the face looks as with its image"
+    (( changed[0] >= face[0] && changed[1] >= face[1] && changed[2] <= face[2] && changed[3] <= face[3] )) ||
+        fail "more than the face differs from the shipped frame: ${changed[*]} (face ${face[*]})"
+    not_white=$(pixels changed_not "$reference" "$out/plain_face.png" white)
+    (( not_white <= 50 )) || fail "$not_white changed pixels of the face are not plain white"
+    ;;
 missing_eye)
     start_running
     shot "$id" "$out/full.png"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The real program under faults a user's machine sees: copies left by killed
 # runs, read-only data folders, a pipe in place of an asset or an archive, a
-# malformed model, signals while the start-up failure box is up. Each on a
+# malformed model, a damaged archive, signals while the program runs or while
+# the start-up failure box is up, a key held at start. Each on a
 # virtual X screen of its own.
 # Usage: faults.sh CASE   Environment: ZERBAVIN, DATA_DIR, PAK (the pak tool).
 set -euo pipefail
@@ -111,7 +112,53 @@ malformed_face)
     grep -q 'data/models/face.dat: refused as malformed at line 10' "$work/stderr" ||
         fail "no line number given"
     ;;
-box_sigterm | box_sigint | box_sigkill)
+damaged_archive)
+    # The face's entry cut short at the archive's end: refused as damage, with
+    # no copy made, and the start-up box.
+    start_display
+    prepare_run
+    (cd "$work/run" &&
+        "$PAK" create data/models.pak data/models/eye.dat data/models/face.dat >/dev/null &&
+        rm data/models/*.dat && truncate -s -100 data/models.pak)
+    mkdir "$work/tmp"
+    launch env TMPDIR="$work/tmp" "$ZERBAVIN"
+    expect_resource_failure
+    grep -q '^zerbavin: data/models/face.dat: damaged archive: entry data/models/face.dat runs past the end of data/models.pak$' \
+        "$work/stderr" || fail "the damage is not named"
+    [ "$(copies_in "$work/run" "$work/tmp")" = 0 ] || fail "a copy was written"
+    ;;
+running_sigterm | running_sighup)
+    # A termination request or the terminal's hangup ends a running program
+    # like closing its window.
+    start_display
+    prepare_run
+    launch "$ZERBAVIN"
+    main_window >/dev/null
+    sleep 0.5
+    signal=${case_name#running_sig}
+    kill "-${signal^^}" "$program_pid"
+    wait_exit
+    [ "$code" = 0 ] || fail "exit code $code after SIG${signal^^}, expected 0"
+    ;;
+key_held_at_start)
+    # Escape still down when the program starts (it was started with it) is
+    # no press: the program runs until Escape is pressed again.
+    start_display
+    prepare_run
+    xdotool keydown Escape
+    launch "$ZERBAVIN"
+    id=$(main_window)
+    focus "$id"
+    sleep 1.5
+    kill -0 "$program_pid" 2>/dev/null || { xdotool keyup Escape; fail "ended on the held key"; }
+    xdotool keyup Escape
+    sleep 0.3
+    kill -0 "$program_pid" 2>/dev/null || fail "ended on the release of the held key"
+    xdotool key Escape
+    wait_exit
+    [ "$code" = 27 ] || fail "exit code $code after Escape, expected 27"
+    ;;
+box_sigterm | box_sigint | box_sighup | box_sigkill)
     start_display
     prepare_run models/face.dat
     launch "$ZERBAVIN"

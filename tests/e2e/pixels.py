@@ -4,6 +4,7 @@
   pixels.py count IMAGE X Y W H COLOUR     pixels in the box near COLOUR (yellow, white, dark)
   pixels.py box IMAGE_A IMAGE_B            bounding box "x0 y0 x1 y1" of differing pixels
   pixels.py differ IMAGE_A IMAGE_B         number of differing pixels
+  pixels.py changed_not IMAGE_A IMAGE_B COLOUR  differing pixels that are not COLOUR in IMAGE_B
   pixels.py lit IMAGE Y_MAX                bounding box of non-dark pixels above row Y_MAX
   pixels.py project FACE_DAT INDEX         where a face vertex shows in the start-up view
   pixels.py point X Y Z                    where a model-space point shows in the start-up view
@@ -76,6 +77,11 @@ def differ(args):
     print(sum(1 for _ in differing(args)))
 
 
+def changed_not(args):
+    b = load(args[1])
+    print(sum(1 for x, y in differing(args) if not is_colour(pixel(b, x, y), args[2])))
+
+
 def lit(args):
     image = load(args[0])
     width, _, _ = image
@@ -116,8 +122,8 @@ def point(args):
     print(screen(*(float(v) for v in args[:3])))
 
 
-commands = {"count": count, "box": box, "differ": differ, "lit": lit, "project": project,
-            "point": point}
+commands = {"count": count, "box": box, "differ": differ, "changed_not": changed_not, "lit": lit,
+            "project": project, "point": point}
 if __name__ == "__main__":
     if len(sys.argv) < 2 or sys.argv[1] not in commands:
         raise SystemExit(__doc__)
