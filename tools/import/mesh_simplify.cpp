@@ -4,8 +4,6 @@
 #include <meshoptimizer.h>
 
 #include <cmath>
-#include <map>
-#include <tuple>
 #include <vector>
 
 namespace {
@@ -13,7 +11,11 @@ namespace {
 // A corner as meshoptimizer sees it: a point with its texture coordinates,
 // image and group. Corners of one point that differ in these are a seam,
 // which the simplifier only shortens along itself.
-using Wedge = std::tuple<int, float, float, int, int, size_t>;
+struct Wedge {
+    float u = 0.0f, v = 0.0f;
+    int image = -1, group = 0;
+    bool operator==(const Wedge&) const = default;
+};
 
 }  // namespace
 
@@ -23,33 +25,49 @@ size_t Mesh_Simplify(HeadMesh& mesh, size_t max_triangles, std::array<int, kHand
     std::vector<bool> handle(mesh.points.size(), false);
     for (int h : handles) handle[h] = true;
 
-    std::map<Wedge, unsigned> wedge_of;
+    // The corners of each point are a short chain (one link for most, a few
+    // on a seam), found without hashing: first_wedge by point, next_wedge on.
+    constexpr unsigned kNone = ~0u;
+    std::vector<unsigned> first_wedge(mesh.points.size(), kNone);
+    std::vector<unsigned> next_wedge;
+    std::vector<Wedge> wedges;
     std::vector<int> point_of_wedge;
+    std::vector<std::array<double, 2>> uv_of_wedge;  // as read, not as rounded for the key
     std::vector<float> positions;
-    std::vector<std::array<double, 2>> uv_of_wedge;
-    std::vector<std::array<int, 2>> image_group_of_wedge;
     std::vector<unsigned> indices;
+    const size_t expected = mesh.points.size() + mesh.points.size() / 8;
+    next_wedge.reserve(expected);
+    wedges.reserve(expected);
+    point_of_wedge.reserve(expected);
+    uv_of_wedge.reserve(expected);
+    positions.reserve(3 * expected);
     indices.reserve(before * 3);
-    for (size_t t = 0; t < before; ++t) {
-        const HeadTriangle& triangle = mesh.triangles[t];
+    for (const HeadTriangle& triangle : mesh.triangles) {
+        const bool textured = triangle.image >= 0;
         for (int c = 0; c < 3; ++c) {
             const int p = triangle.corners[c];
-            const bool textured = triangle.image >= 0;
+            const Wedge key{textured ? static_cast<float>(triangle.uv[2 * c]) : 0.0f,
+                            textured ? static_cast<float>(triangle.uv[2 * c + 1]) : 0.0f,
+                            triangle.image, triangle.group};
+            unsigned w = kNone;
             // A handle's point gets one corner per triangle: a point with
             // three or more different corners is never moved or removed.
-            const Wedge key{p, textured ? static_cast<float>(triangle.uv[2 * c]) : 0.0f,
-                            textured ? static_cast<float>(triangle.uv[2 * c + 1]) : 0.0f,
-                            triangle.image, triangle.group, handle[p] ? t : 0};
-            const auto [it, added] = wedge_of.try_emplace(key, static_cast<unsigned>(point_of_wedge.size()));
-            if (added) {
+            if (!handle[p]) {
+                for (w = first_wedge[p]; w != kNone && !(wedges[w] == key); w = next_wedge[w]) {
+                }
+            }
+            if (w == kNone) {
+                w = static_cast<unsigned>(wedges.size());
+                wedges.push_back(key);
+                next_wedge.push_back(first_wedge[p]);
+                first_wedge[p] = w;
                 point_of_wedge.push_back(p);
+                uv_of_wedge.push_back({triangle.uv[2 * c], triangle.uv[2 * c + 1]});
                 const Vec3& v = mesh.points[p];
                 positions.insert(positions.end(), {static_cast<float>(v.x), static_cast<float>(v.y),
                                                    static_cast<float>(v.z)});
-                uv_of_wedge.push_back({triangle.uv[2 * c], triangle.uv[2 * c + 1]});
-                image_group_of_wedge.push_back({triangle.image, triangle.group});
             }
-            indices.push_back(it->second);
+            indices.push_back(w);
         }
     }
     std::vector<unsigned> kept(indices.size());
@@ -74,8 +92,8 @@ size_t Mesh_Simplify(HeadMesh& mesh, size_t max_triangles, std::array<int, kHand
     triangles.reserve(count / 3);
     for (size_t i = 0; i + 2 < count; i += 3) {
         HeadTriangle t;
-        t.image = image_group_of_wedge[kept[i]][0];
-        t.group = image_group_of_wedge[kept[i]][1];
+        t.image = wedges[kept[i]].image;
+        t.group = wedges[kept[i]].group;
         for (int c = 0; c < 3; ++c) {
             const unsigned w = kept[i + static_cast<size_t>(c)];
             t.corners[c] = renumber(point_of_wedge[w]);
