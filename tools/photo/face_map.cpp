@@ -90,6 +90,29 @@ Rgb Sample(const RgbaView& image, double x, double y) {
 
 Rgb Pixel(const uint8_t* p) { return {static_cast<double>(p[0]), static_cast<double>(p[1]), static_cast<double>(p[2])}; }
 
+// Calls visit(x, y, wa, wb, wc) for each texel of a width x height image whose
+// centre lies inside the triangle abc (within `slack`, in barycentric weight),
+// with the centre's weights. Degenerate triangles visit nothing.
+template <typename Visit>
+void Triangle_Texels(FacePoint a, FacePoint b, FacePoint c, int width, int height, double slack,
+                     Visit visit) {
+    const double area = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+    if (std::fabs(area) < 1e-12) return;
+    const int x_low = std::max(0, static_cast<int>(std::floor(std::min({a.x, b.x, c.x}))));
+    const int x_high = std::min(width - 1, static_cast<int>(std::ceil(std::max({a.x, b.x, c.x}))));
+    const int y_low = std::max(0, static_cast<int>(std::floor(std::min({a.y, b.y, c.y}))));
+    const int y_high = std::min(height - 1, static_cast<int>(std::ceil(std::max({a.y, b.y, c.y}))));
+    for (int y = y_low; y <= y_high; ++y)
+        for (int x = x_low; x <= x_high; ++x) {
+            const double px = x + 0.5, py = y + 0.5;
+            const double wa = ((b.x - px) * (c.y - py) - (b.y - py) * (c.x - px)) / area;
+            const double wb = ((c.x - px) * (a.y - py) - (c.y - py) * (a.x - px)) / area;
+            const double wc = 1.0 - wa - wb;
+            if (wa < slack || wb < slack || wc < slack) continue;
+            visit(x, y, wa, wb, wc);
+        }
+}
+
 // The photo warped into the face texture's texels (RGB), by the triangles of
 // the layout and the matching photo points.
 std::vector<Rgb> Warp(const RgbaView& photo, std::span<const FacePoint> layout, std::span<const FacePoint> source,
@@ -98,27 +121,15 @@ std::vector<Rgb> Warp(const RgbaView& photo, std::span<const FacePoint> layout, 
     std::vector<FacePoint> target;
     for (const FacePoint& p : layout) target.push_back(face_layout::To_Texel(p, width, height));
     for (const auto& t : Delaunay_Triangulate(layout)) {
-        const FacePoint a = target[t[0]], b = target[t[1]], c = target[t[2]];
-        const double area = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
-        if (std::fabs(area) < 1e-12) continue;
-        const int x_low = std::max(0, static_cast<int>(std::floor(std::min({a.x, b.x, c.x}))));
-        const int x_high = std::min(width - 1, static_cast<int>(std::ceil(std::max({a.x, b.x, c.x}))));
-        const int y_low = std::max(0, static_cast<int>(std::floor(std::min({a.y, b.y, c.y}))));
-        const int y_high = std::min(height - 1, static_cast<int>(std::ceil(std::max({a.y, b.y, c.y}))));
         const FacePoint sa = source[t[0]], sb = source[t[1]], sc = source[t[2]];
         constexpr double kEdge = -1e-9;
-        for (int y = y_low; y <= y_high; ++y)
-            for (int x = x_low; x <= x_high; ++x) {
-                const double px = x + 0.5, py = y + 0.5;
-                const double wa = ((b.x - px) * (c.y - py) - (b.y - py) * (c.x - px)) / area;
-                const double wb = ((c.x - px) * (a.y - py) - (c.y - py) * (a.x - px)) / area;
-                const double wc = 1.0 - wa - wb;
-                if (wa < kEdge || wb < kEdge || wc < kEdge) continue;
-                // Pixel centres sit at integer + 0.5 in landmark coordinates.
-                const double sx = wa * sa.x + wb * sb.x + wc * sc.x - 0.5;
-                const double sy = wa * sa.y + wb * sb.y + wc * sc.y - 0.5;
-                out[static_cast<size_t>(y) * width + x] = Sample(photo, sx, sy);
-            }
+        Triangle_Texels(target[t[0]], target[t[1]], target[t[2]], width, height, kEdge,
+                        [&](int x, int y, double wa, double wb, double wc) {
+                            // Pixel centres sit at integer + 0.5 in landmark coordinates.
+                            const double sx = wa * sa.x + wb * sb.x + wc * sc.x - 0.5;
+                            const double sy = wa * sa.y + wb * sb.y + wc * sc.y - 0.5;
+                            out[static_cast<size_t>(y) * width + x] = Sample(photo, sx, sy);
+                        });
     }
     return out;
 }
@@ -151,33 +162,21 @@ std::vector<double> Photo_Alpha(int width, int height) {
 void Head_Paint(std::span<const HeadTriangle> triangles, const RgbaPixels& face, RgbaPixels& head) {
     const RgbaView face_view = {face.pixels.data(), face.width, face.height};
     for (const HeadTriangle& t : triangles) {
-        const FacePoint a = t.texel[0], b = t.texel[1], c = t.texel[2];
-        const double area = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
-        if (std::fabs(area) < 1e-12) continue;
-        const int x_low = std::max(0, static_cast<int>(std::floor(std::min({a.x, b.x, c.x}))));
-        const int x_high = std::min(head.width - 1, static_cast<int>(std::ceil(std::max({a.x, b.x, c.x}))));
-        const int y_low = std::max(0, static_cast<int>(std::floor(std::min({a.y, b.y, c.y}))));
-        const int y_high = std::min(head.height - 1, static_cast<int>(std::ceil(std::max({a.y, b.y, c.y}))));
-        for (int y = y_low; y <= y_high; ++y)
-            for (int x = x_low; x <= x_high; ++x) {
-                const double px = x + 0.5, py = y + 0.5;
-                const double wa = ((b.x - px) * (c.y - py) - (b.y - py) * (c.x - px)) / area;
-                const double wb = ((c.x - px) * (a.y - py) - (c.y - py) * (a.x - px)) / area;
-                const double wc = 1.0 - wa - wb;
-                // A texel's width of slack, so the triangles' shared edges get painted.
-                constexpr double kSlack = -0.05;
-                if (wa < kSlack || wb < kSlack || wc < kSlack) continue;
-                const FacePoint m = {wa * t.plane[0].x + wb * t.plane[1].x + wc * t.plane[2].x,
-                                     wa * t.plane[0].y + wb * t.plane[1].y + wc * t.plane[2].y};
-                const double alpha = Photo_Alpha(m);
-                if (alpha <= 0.0) continue;
-                const FacePoint f = face_layout::To_Texel(m, face.width, face.height);
-                const Rgb colour = Sample(face_view, f.x - 0.5, f.y - 0.5);
-                uint8_t* p = &head.pixels[(static_cast<size_t>(y) * head.width + x) * 4];
-                p[0] = To_Byte(p[0] + (colour.r - p[0]) * alpha);
-                p[1] = To_Byte(p[1] + (colour.g - p[1]) * alpha);
-                p[2] = To_Byte(p[2] + (colour.b - p[2]) * alpha);
-            }
+        // A texel's width of slack, so the triangles' shared edges get painted.
+        constexpr double kSlack = -0.05;
+        Triangle_Texels(t.texel[0], t.texel[1], t.texel[2], head.width, head.height, kSlack,
+                        [&](int x, int y, double wa, double wb, double wc) {
+                            const FacePoint m = {wa * t.plane[0].x + wb * t.plane[1].x + wc * t.plane[2].x,
+                                                 wa * t.plane[0].y + wb * t.plane[1].y + wc * t.plane[2].y};
+                            const double alpha = Photo_Alpha(m);
+                            if (alpha <= 0.0) return;
+                            const FacePoint f = face_layout::To_Texel(m, face.width, face.height);
+                            const Rgb colour = Sample(face_view, f.x - 0.5, f.y - 0.5);
+                            uint8_t* p = &head.pixels[(static_cast<size_t>(y) * head.width + x) * 4];
+                            p[0] = To_Byte(p[0] + (colour.r - p[0]) * alpha);
+                            p[1] = To_Byte(p[1] + (colour.g - p[1]) * alpha);
+                            p[2] = To_Byte(p[2] + (colour.b - p[2]) * alpha);
+                        });
     }
 }
 
