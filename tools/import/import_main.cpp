@@ -16,6 +16,7 @@
 #include "platform/platform.h"
 #include "tools/common/output_stage.h"
 #include "tools/common/png_writer.h"
+#include "tools/common/tool_cli.h"
 #include "tools/import/eye_sides.h"
 #include "tools/import/handle_patch.h"
 #include "tools/import/head_frame.h"
@@ -29,9 +30,9 @@
 
 namespace {
 
-constexpr int kExitOk = 0;
-constexpr int kExitError = 1;
-constexpr int kExitUsage = 2;
+constexpr int kExitOk = kToolExitOk;
+constexpr int kExitError = kToolExitError;
+constexpr int kExitUsage = kToolExitUsage;
 
 constexpr char kUsage[] =
     "usage: zerbavin-import MODEL --landmarks FILE -o DIR [--replace] [--indices]\n"
@@ -77,27 +78,14 @@ struct Options {
     bool guess = false;
 };
 
-int Usage_Error(const std::string& why) {
-    std::fprintf(stderr, "zerbavin-import: %s\n%s", why.c_str(), kUsage);
-    return kExitUsage;
-}
+int Usage_Error(const std::string& why) { return Tool_Usage_Error("zerbavin-import", why, kUsage); }
 
-int Failure(const std::string& message) {
-    std::fprintf(stderr, "zerbavin-import: %s\n", message.c_str());
-    return kExitError;
-}
+int Failure(const std::string& message) { return Tool_Failure("zerbavin-import", message); }
 
 bool Options_Parse(int argc, char** argv, Options& o, std::string& why) {
     for (int i = 1; i < argc; ++i) {
         const std::string_view a = argv[i];
-        auto value = [&](std::string& into) {
-            if (i + 1 >= argc) {
-                why = std::string(a) + " needs a value";
-                return false;
-            }
-            into = argv[++i];
-            return true;
-        };
+        auto value = [&](std::string& into) { return Tool_Option_Value(argc, argv, i, into, why); };
         std::string text;
         if (a == "--landmarks") {
             if (!value(o.landmarks)) return false;

@@ -16,6 +16,7 @@
 
 #include "tools/common/output_stage.h"
 #include "tools/common/png_writer.h"
+#include "tools/common/tool_cli.h"
 #include "tools/photo/face_detect.h"
 #include "tools/photo/face_map.h"
 #include "tools/photo/photo_read.h"
@@ -25,9 +26,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kExitOk = 0;
-constexpr int kExitError = 1;
-constexpr int kExitUsage = 2;
+constexpr int kExitOk = kToolExitOk;
+constexpr int kExitError = kToolExitError;
+constexpr int kExitUsage = kToolExitUsage;
 
 constexpr char kUsage[] =
     "usage: zerbavin-photo PHOTO -o DIR [--pak] [--replace] [--points FILE]\n"
@@ -57,27 +58,14 @@ struct Options {
     bool replace = false;
 };
 
-int Usage_Error(const std::string& why) {
-    std::fprintf(stderr, "zerbavin-photo: %s\n%s", why.c_str(), kUsage);
-    return kExitUsage;
-}
+int Usage_Error(const std::string& why) { return Tool_Usage_Error("zerbavin-photo", why, kUsage); }
 
-int Failure(const std::string& message) {
-    std::fprintf(stderr, "zerbavin-photo: %s\n", message.c_str());
-    return kExitError;
-}
+int Failure(const std::string& message) { return Tool_Failure("zerbavin-photo", message); }
 
 bool Options_Parse(int argc, char** argv, Options& o, std::string& why) {
     for (int i = 1; i < argc; ++i) {
         const std::string_view a = argv[i];
-        auto value = [&](std::string& into) {
-            if (i + 1 >= argc) {
-                why = std::string(a) + " needs a value";
-                return false;
-            }
-            into = argv[++i];
-            return true;
-        };
+        auto value = [&](std::string& into) { return Tool_Option_Value(argc, argv, i, into, why); };
         if (a == "-o" || a == "--output") {
             if (!value(o.output)) return false;
         } else if (a == "--points") {
