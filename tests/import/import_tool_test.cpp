@@ -20,6 +20,7 @@
 #include "engine/assets/model.h"
 #include "engine/assets/pak.h"
 #include "tests/assets/asset_test_support.h"
+#include "tests/import/landmarks_text.h"
 #include "tools/common/png_writer.h"
 #include "tools/common/vec.h"
 
@@ -460,20 +461,6 @@ TEST_F(ImportToolTest, ReplaceIsAllOrNothingWhenKilledAtAnyStep) {
     EXPECT_EQ(Tree_Read("new"), Tree_Read("fresh"));
 }
 
-// Reads "name x y z" lines (the landmarks format) into a table by name.
-std::map<std::string, Vec3> Landmarks_Parse(const std::string& text) {
-    std::map<std::string, Vec3> spots;
-    std::istringstream lines(text);
-    std::string line;
-    while (std::getline(lines, line)) {
-        std::istringstream fields(line);
-        std::string name;
-        Vec3 p;
-        if (line[0] != '#' && fields >> name >> p.x >> p.y >> p.z) spots[name] = p;
-    }
-    return spots;
-}
-
 TEST_F(ImportToolTest, GuessFindsTheShippedFaceTurnedScaledAndMoved) {
     // The shipped face looks along -z; turned half round about y, doubled and
     // moved it looks along +z, the guess's default.
@@ -498,8 +485,8 @@ TEST_F(ImportToolTest, GuessFindsTheShippedFaceTurnedScaledAndMoved) {
 
     ASSERT_EQ(Import_Run("src/head.obj --guess"), 0) << File_Read("run.txt");
     const std::string guessed = File_Read("run.txt");
-    const auto guess = Landmarks_Parse(guessed);
-    const auto shipped = Landmarks_Parse(File_Read("src/head.lm"));
+    const auto guess = Landmarks_Text_Parse(guessed);
+    const auto shipped = Landmarks_Text_Parse(File_Read("src/head.lm"));
     ASSERT_EQ(guess.size(), 10u) << guessed;
     for (const auto& [name, spot] : shipped) {
         const bool eye = name.rfind("eye", 0) == 0;

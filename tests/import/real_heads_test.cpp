@@ -19,6 +19,7 @@
 #include <zlib.h>
 
 #include "tests/assets/asset_test_support.h"
+#include "tests/import/landmarks_text.h"
 #include "tools/common/vec.h"
 
 namespace {
@@ -32,19 +33,6 @@ int Import_Run(const std::string& arguments) {
 }
 
 using Spots = std::map<std::string, Vec3>;
-
-Spots Landmarks_Read(const std::string& text) {
-    Spots spots;
-    std::istringstream lines(text);
-    std::string line;
-    while (std::getline(lines, line)) {
-        std::istringstream fields(line);
-        std::string name;
-        Vec3 p;
-        if (!line.empty() && line[0] != '#' && fields >> name >> p.x >> p.y >> p.z) spots[name] = p;
-    }
-    return spots;
-}
 
 // The "# The face looks along (x, y, z), up is (x, y, z)." line of a guess.
 bool Axes_Read(const std::string& text, Vec3& forward, Vec3& up) {
@@ -182,8 +170,8 @@ TEST_P(RealHeadTest, GuessFindsTheFeaturesAndBothLandmarkSetsImport) {
     ASSERT_TRUE(Axes_Read(guessed, forward, up)) << guessed;
     EXPECT_LT(Degrees_Between(forward, head.forward), 15.0) << guessed;
     EXPECT_LT(Degrees_Between(up, head.up), 15.0) << guessed;
-    const Spots guess = Landmarks_Read(guessed);
-    const Spots hand = Landmarks_Read(File_Read(hand_file));
+    const Spots guess = Landmarks_Text_Parse(guessed);
+    const Spots hand = Landmarks_Text_Parse(File_Read(hand_file));
     ASSERT_EQ(hand.size(), 10u);
     for (const auto& [name, spot] : hand) {
         if (head.unchecked.count(name) != 0) continue;
@@ -272,9 +260,9 @@ TEST_P(TurnedHeadTest, GuessFollowsTheTurn) {
     ASSERT_TRUE(Axes_Read(guessed, forward, up)) << guessed;
     EXPECT_LT(Degrees_Between(forward, Turned(turn, {0, 0, 1})), 15.0) << guessed;
     EXPECT_LT(Degrees_Between(up, Turned(turn, {0, 1, 0})), 15.0) << guessed;
-    const Spots guess = Landmarks_Read(guessed);
+    const Spots guess = Landmarks_Text_Parse(guessed);
     const double limit = Distance_Limit(Mesh_Read("head.obj"));
-    for (const auto& [name, spot] : Landmarks_Read(File_Read(kFixtures + "/cgal-nefertiti.lm"))) {
+    for (const auto& [name, spot] : Landmarks_Text_Parse(File_Read(kFixtures + "/cgal-nefertiti.lm"))) {
         ASSERT_EQ(guess.count(name), 1u) << guessed;
         EXPECT_LT(Length(guess.at(name) - Turned(turn, spot)), turn.reach * limit) << name << "\n" << guessed;
     }
