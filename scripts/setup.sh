@@ -23,6 +23,9 @@ test_packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libtinyobjloader-dev libassimp-dev libmeshoptimizer-dev
   libdlib-dev libdlib-data libstb-dev
+  # dlib's CMake files name libblas.so and liblapack.so, which only the -dev
+  # packages provide (dlib merely recommends them).
+  libblas-dev liblapack-dev
   clang libclang-rt-14-dev
   libfreetype-dev fonts-dejavu-core
   zlib1g-dev
