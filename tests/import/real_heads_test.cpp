@@ -5,6 +5,7 @@
 // patch; the same head turned every way; thinning that keeps the handles.
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -14,6 +15,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <zlib.h>
@@ -286,15 +288,60 @@ INSTANTIATE_TEST_SUITE_P(
         Turn{"TurnedFortyFiveDegrees", {{{kHalf, 0, kHalf}, {0, 1, 0}, {-kHalf, 0, kHalf}}}, 1.5}),
     Case_Label());
 
-class ThinnedHeadTest : public AssetTest {};
+// Every triangle split in four, `levels` times: the original points keep
+// their numbers, so the fixture's landmarks still name the same spots.
+Mesh Mesh_Subdivide(Mesh mesh, int levels) {
+    for (int level = 0; level < levels; ++level) {
+        std::map<std::pair<int, int>, int> middle;
+        auto mid = [&](int a, int b) {
+            const auto [at, added] = middle.try_emplace({std::min(a, b), std::max(a, b)},
+                                                        static_cast<int>(mesh.points.size()));
+            if (added) mesh.points.push_back((mesh.points[static_cast<size_t>(a)] +
+                                              mesh.points[static_cast<size_t>(b)]) * 0.5);
+            return at->second;
+        };
+        std::vector<std::array<int, 3>> split;
+        for (const auto& [a, b, c] : mesh.triangles) {
+            const int ab = mid(a, b), bc = mid(b, c), ca = mid(c, a);
+            split.insert(split.end(), {{a, ab, ca}, {ab, b, bc}, {ca, bc, c}, {ab, bc, ca}});
+        }
+        mesh.triangles = std::move(split);
+    }
+    return mesh;
+}
 
-TEST_F(ThinnedHeadTest, KeepsTheHandlesWhereTheyWere) {
-    const std::string model = kFixtures + "/cgal-head.off";
+void Off_Write(const std::string& path, const Mesh& mesh) {
+    std::string text = "OFF\n" + std::to_string(mesh.points.size()) + " " +
+                       std::to_string(mesh.triangles.size()) + " 0\n";
+    char line[120];
+    for (const Vec3& p : mesh.points) {
+        std::snprintf(line, sizeof line, "%.9g %.9g %.9g\n", p.x, p.y, p.z);
+        text += line;
+    }
+    for (const auto& [a, b, c] : mesh.triangles) {
+        std::snprintf(line, sizeof line, "3 %d %d %d\n", a, b, c);
+        text += line;
+    }
+    File_Write(path, text);
+}
+
+struct Thinning {
+    std::string label;
+    int levels = 0;  // four-way splits of the fixture first: a dense mesh is thinned in halves
+};
+
+class ThinnedHeadTest : public AssetTest, public ::testing::WithParamInterface<Thinning> {};
+
+TEST_P(ThinnedHeadTest, KeepsTheHandlesWhereTheyWere) {
+    const std::string fixture = kFixtures + "/cgal-head.off";
     const std::string hand = kFixtures + "/cgal-head.lm";
-    ASSERT_EQ(Import_Run(model + " --landmarks " + hand + " -o full"), 0) << File_Read("run.txt");
-    ASSERT_EQ(Import_Run(model + " --landmarks " + hand + " -o thin --max-triangles 600"), 0)
+    const Mesh mesh = Mesh_Subdivide(Mesh_Read(fixture), GetParam().levels);
+    Off_Write("head.off", mesh);
+    ASSERT_EQ(Import_Run(fixture + " --landmarks " + hand + " -o full"), 0) << File_Read("run.txt");
+    ASSERT_EQ(Import_Run("head.off --landmarks " + hand + " -o thin --max-triangles 600"), 0)
         << File_Read("run.txt");
-    EXPECT_NE(File_Read("run.txt").find("thinned from 2918 triangles (--max-triangles 600)"),
+    EXPECT_NE(File_Read("run.txt").find("thinned from " + std::to_string(mesh.triangles.size()) +
+                                        " triangles (--max-triangles 600)"),
               std::string::npos)
         << File_Read("run.txt");
     const Model full = Model_Read("full/data/models/face.dat");
@@ -303,14 +350,26 @@ TEST_F(ThinnedHeadTest, KeepsTheHandlesWhereTheyWere) {
     EXPECT_LT(thin.triangles.size(), 700u);
     EXPECT_GT(thin.triangles.size(), 300u);
     EXPECT_LT(thin.points.size(), full.points.size());
+    // Each handle is still where it was and still carries the surface round it.
     for (const std::string& name : kHandles) {
         const int v = std::stoi(name);
         EXPECT_LT(Length(thin.points[v] - full.points[v]), 1e-6) << name;
+        size_t carried = 0;
+        for (const Model::Triangle& t : thin.triangles) {
+            carried += std::count(t.corners.begin(), t.corners.end(), v);
+        }
+        EXPECT_GE(carried, 3u) << name;
     }
     for (const Model::Triangle& t : thin.triangles) ASSERT_GE(t.texture, 0);
 }
 
-TEST_F(ThinnedHeadTest, ImageWithoutTextureCoordinatesGivesWayToPaintedSkin) {
+INSTANTIATE_TEST_SUITE_P(Import, ThinnedHeadTest,
+                         ::testing::Values(Thinning{"AsRead", 0}, Thinning{"SplitThrice", 3}),
+                         Case_Label());
+
+class PaintedSkinTest : public AssetTest {};
+
+TEST_F(PaintedSkinTest, ImageWithoutTextureCoordinatesGivesWayToPaintedSkin) {
     const Mesh mesh = Mesh_Read(kFixtures + "/cgal-nefertiti.off");
     std::string obj = "mtllib head.mtl\nusemtl hat\n";
     char line[120];
@@ -412,7 +471,7 @@ std::array<double, 3> Mean_Colour(const Rgba& image, double u0, double u1, doubl
     return sum;
 }
 
-TEST_F(ThinnedHeadTest, PaintedSkinTakesTheColourAndTheLightFromTheUpperLeft) {
+TEST_F(PaintedSkinTest, PaintedSkinTakesTheColourAndTheLightFromTheUpperLeft) {
     const std::string model = kFixtures + "/mediapipe-canonical-face.obj";
     ASSERT_EQ(Import_Run(model + " --landmarks " + kFixtures + "/mediapipe-canonical-face.lm -o out" +
                          " --skin-colour '#4080c0'"),

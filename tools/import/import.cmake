@@ -6,6 +6,9 @@ find_package(assimp QUIET)
 find_package(PNG QUIET)
 find_package(JPEG QUIET)
 find_package(meshoptimizer QUIET)
+# The OBJ's own vertex lines and the halves of a dense mesh are worked on a
+# second thread.
+find_package(Threads REQUIRED)
 if(CMAKE_CROSSCOMPILING OR NOT TARGET zerbavin_asset_common OR NOT assimp_FOUND
    OR NOT TARGET zerbavin_output_stage OR NOT PNG_FOUND OR NOT JPEG_FOUND OR NOT meshoptimizer_FOUND)
   message(STATUS "zerbavin-import skipped (needs a native build with Assimp, libpng, libjpeg and "
@@ -33,7 +36,7 @@ add_executable(zerbavin-import
 )
 target_link_libraries(zerbavin-import PRIVATE zerbavin_asset_common zerbavin_output_stage zerbavin_engine
                       zerbavin_platform_${ZERBAVIN_BACKEND} assimp::assimp PNG::PNG JPEG::JPEG
-                      meshoptimizer::meshoptimizer zerbavin_warnings)
+                      meshoptimizer::meshoptimizer Threads::Threads zerbavin_warnings)
 target_include_directories(zerbavin-import PRIVATE ${PROJECT_SOURCE_DIR})
 target_compile_definitions(zerbavin-import PRIVATE
   ZERBAVIN_SHIPPED_DATA="${PROJECT_SOURCE_DIR}/data")

@@ -263,7 +263,9 @@ int Import(const Options& o, HeadMesh& mesh) {
             return Failure(error);
         }
     }
-    if (baked && !Png_Write(stage.Add(texture_names.back()), skin, error, 6)) {
+    // The painted skin is smooth shading: the quickest compression makes it
+    // about 40% larger and takes a third of the time of the default.
+    if (baked && !Png_Write(stage.Add(texture_names.back()), skin, error, 1)) {
         return Failure(error);
     }
     if (!Model_Write(stage.Add("data/models/face.dat"), model, error) ||

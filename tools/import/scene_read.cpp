@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <map>
 #include <system_error>
+#include <thread>
 
 #include "tools/import/mesh_check.h"
 #include "tools/import/obj_vertices.h"
@@ -212,8 +213,14 @@ bool Scene_Read(const std::string& path, HeadMesh& mesh, std::string& error) {
     }
     const bool obj = Is_Obj(path);
     std::vector<ObjVertex> obj_vertices;
-    if (obj && !Obj_Vertices_Check(path, obj_vertices, error)) {
-        return false;
+    std::string obj_error;
+    bool obj_good = true;
+    // The OBJ's own vertex lines are read on a second thread while Assimp
+    // reads the file; a bad vertex is still named before anything else.
+    std::jthread obj_reader;
+    if (obj) {
+        obj_reader = std::jthread(
+            [&] { obj_good = Obj_Vertices_Check(path, obj_vertices, obj_error); });
     }
     Assimp::Importer importer;
     // A Quake player's head.md3 would otherwise pull in upper.md3 and
@@ -221,6 +228,13 @@ bool Scene_Read(const std::string& path, HeadMesh& mesh, std::string& error) {
     importer.SetPropertyBool(AI_CONFIG_IMPORT_MD3_HANDLE_MULTIPART, false);
     importer.SetPropertyBool(AI_CONFIG_IMPORT_MD5_NO_ANIM_AUTOLOAD, true);
     const aiScene* scene = importer.ReadFile(path, aiProcess_Triangulate);
+    if (obj_reader.joinable()) {
+        obj_reader.join();
+    }
+    if (!obj_good) {
+        error = obj_error;
+        return false;
+    }
     if (scene == nullptr || scene->mRootNode == nullptr) {
         error = path + ": not a model file Assimp can read (" + importer.GetErrorString() + ")";
         return false;
