@@ -4,8 +4,8 @@
 # Usage: e2e.sh CASE   Environment: ZERBAVIN (program), DATA_DIR (assets),
 # X_CLOSE (close-request helper), OUT_DIR (where screenshots are kept),
 # IMPORTER (zerbavin-import, for the import case), PHOTO_TOOL, FACE_PROBE,
-# PHOTO and PREDICTOR (zerbavin-photo, the dlib check and their inputs, for
-# the photo case).
+# PHOTO, NEUTRAL_PHOTO and PREDICTOR (zerbavin-photo, the dlib check and their
+# inputs, for the photo cases).
 set -euo pipefail
 
 case_name=$1
@@ -61,6 +61,26 @@ expect_keys_pull() {
         expect_inside "$(pixels project "$face_file" "$2")" \
             "$(pixels box "$out/before_$1.png" "$out/after_$1.png")" 24 "key $1"
     done
+}
+
+# Puts PHOTO on the face, starts the toy on it (sets $id) and expects dlib to
+# find one face in the first frame with its eye centres within 6 px of the
+# toy's eyes and its mouth corners within MOUTH_LIMIT px of where vertices 38
+# and 83 show.
+expect_photo_face() {
+    local photo=$1 mouth_limit=$2 face
+    "$PHOTO_TOOL" "$photo" -o "$work/photo" > "$out/photo.txt" 2>&1 || fail "photo: $(cat "$out/photo.txt")"
+    start_display
+    DATA_DIR="$work/photo/data" start_program
+    id=$(main_window)
+    focus "$id"
+    sleep 1
+    shot "$id" "$out/first.png"
+    face="$work/photo/data/models/face.dat"
+    # Left and right as seen on the screen: the model's +x side shows on the left.
+    "$FACE_PROBE" "$out/first.png" "$PREDICTOR" 6 "$mouth_limit" $(pixels point 2.6 2.5 6.0) \
+        $(pixels point -2.6 2.5 6.0) $(pixels project "$face" 38) $(pixels project "$face" 83) \
+        > "$out/probe.txt" 2>&1 || fail "the detector's face is not the toy's: $(cat "$out/probe.txt")"
 }
 
 # Starts the program, waits for its first frames and focuses it; sets $id.
@@ -147,19 +167,13 @@ photo_round_trip)
     # but on the toy's long lower face dlib reads this smiling mouth's corners
     # 7 to 13 px higher, on the smile's creases (the shipped face's it reads
     # to 1 px): 16 px still catches a mouth on the wrong feature.
-    "$PHOTO_TOOL" "$PHOTO" -o "$work/photo" > "$out/photo.txt" 2>&1 || fail "photo: $(cat "$out/photo.txt")"
-    start_display
-    DATA_DIR="$work/photo/data" start_program
-    id=$(main_window)
-    focus "$id"
-    sleep 1
-    shot "$id" "$out/first.png"
-    face="$work/photo/data/models/face.dat"
-    # Left and right as seen on the screen: the model's +x side shows on the left.
-    "$FACE_PROBE" "$out/first.png" "$PREDICTOR" 6 16 $(pixels point 2.6 2.5 6.0) $(pixels point -2.6 2.5 6.0) \
-        $(pixels project "$face" 38) $(pixels project "$face" 83) > "$out/probe.txt" 2>&1 ||
-        fail "the detector's face is not the toy's: $(cat "$out/probe.txt")"
-    expect_keys_pull "$face"
+    expect_photo_face "$PHOTO" 16
+    expect_keys_pull "$work/photo/data/models/face.dat"
+    ;;
+photo_neutral)
+    # A face without a smile (the mouth half open, as in speech): no smile
+    # creases draw dlib's mouth corners up, so they hold to 6 px like the eyes.
+    expect_photo_face "$NEUTRAL_PHOTO" 6
     ;;
 eyes)
     start_running
