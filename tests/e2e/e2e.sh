@@ -164,9 +164,11 @@ photo_round_trip)
     # A real photo on the face: dlib finds one face in the first frame, its
     # eyes within 6 px of the toy's eyes and its mouth corners near vertices
     # 38 and 83. The photo's corners are mapped exactly onto those vertices,
-    # but on the toy's long lower face dlib reads this smiling mouth's corners
-    # 7 to 13 px higher, on the smile's creases (the shipped face's it reads
-    # to 1 px): 16 px still catches a mouth on the wrong feature.
+    # but her grin is wider than the toy's mouth and its corners sit almost
+    # level with the nose; squeezed across and stretched down onto the toy's
+    # mouth, dlib reads them 7 to 12 px high, on the smile's creases (on the
+    # flat texture too, so not the drawing). 16 px still catches a mouth on
+    # the wrong feature; the neutral case below holds the usual 6 px.
     expect_photo_face "$PHOTO" 16
     expect_keys_pull "$work/photo/data/models/face.dat"
     ;;
