@@ -86,6 +86,21 @@ Mesh Mesh_Read(const std::string& path) {
     return mesh;
 }
 
+// The mesh as OBJ "v" and "f" lines.
+std::string Obj_Text(const Mesh& mesh) {
+    std::string obj;
+    char line[120];
+    for (const Vec3& p : mesh.points) {
+        std::snprintf(line, sizeof line, "v %.6f %.6f %.6f\n", p.x, p.y, p.z);
+        obj += line;
+    }
+    for (const auto& t : mesh.triangles) {
+        obj += "f " + std::to_string(t[0] + 1) + " " + std::to_string(t[1] + 1) + " " +
+               std::to_string(t[2] + 1) + "\n";
+    }
+    return obj;
+}
+
 // The import's own default limit for a handle's distance to its point.
 double Distance_Limit(const Mesh& mesh) {
     Vec3 low = mesh.points.front(), high = low;
@@ -243,19 +258,9 @@ class TurnedHeadTest : public AssetTest, public ::testing::WithParamInterface<Tu
 
 TEST_P(TurnedHeadTest, GuessFollowsTheTurn) {
     const Turn& turn = GetParam();
-    const Mesh mesh = Mesh_Read(kFixtures + "/cgal-nefertiti.off");
-    std::string obj;
-    char line[120];
-    for (const Vec3& p : mesh.points) {
-        const Vec3 q = Turned(turn, p);
-        std::snprintf(line, sizeof line, "v %.6f %.6f %.6f\n", q.x, q.y, q.z);
-        obj += line;
-    }
-    for (const auto& t : mesh.triangles) {
-        obj += "f " + std::to_string(t[0] + 1) + " " + std::to_string(t[1] + 1) + " " +
-               std::to_string(t[2] + 1) + "\n";
-    }
-    File_Write("head.obj", obj);
+    Mesh mesh = Mesh_Read(kFixtures + "/cgal-nefertiti.off");
+    for (Vec3& p : mesh.points) p = Turned(turn, p);
+    File_Write("head.obj", Obj_Text(mesh));
     ASSERT_EQ(Import_Run("head.obj --guess"), 0) << File_Read("run.txt");
     const std::string guessed = File_Read("run.txt");
     Vec3 forward, up;
@@ -371,17 +376,7 @@ class PaintedSkinTest : public AssetTest {};
 
 TEST_F(PaintedSkinTest, ImageWithoutTextureCoordinatesGivesWayToPaintedSkin) {
     const Mesh mesh = Mesh_Read(kFixtures + "/cgal-nefertiti.off");
-    std::string obj = "mtllib head.mtl\nusemtl hat\n";
-    char line[120];
-    for (const Vec3& p : mesh.points) {
-        std::snprintf(line, sizeof line, "v %.6f %.6f %.6f\n", p.x, p.y, p.z);
-        obj += line;
-    }
-    for (const auto& t : mesh.triangles) {
-        obj += "f " + std::to_string(t[0] + 1) + " " + std::to_string(t[1] + 1) + " " +
-               std::to_string(t[2] + 1) + "\n";
-    }
-    File_Write("head.obj", obj);
+    File_Write("head.obj", "mtllib head.mtl\nusemtl hat\n" + Obj_Text(mesh));
     File_Write("head.mtl", "newmtl hat\nmap_Kd " + kFixtures + "/openarena-beret-hat.png\n");
     ASSERT_EQ(Import_Run("head.obj --landmarks " + kFixtures + "/cgal-nefertiti.lm -o out"), 0)
         << File_Read("run.txt");

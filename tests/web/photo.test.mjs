@@ -150,28 +150,35 @@ function distance(a, b) {
     return Math.hypot(a[0] - b[0], a[1] - b[1]);
 }
 
-// The face finder of the page on a screenshot of the toy: the number of faces
-// and, for the largest, its eye centres and mouth corners in canvas pixels.
-async function detect(page, file) {
+// The page's face finder on an image file: the number of faces and, for the
+// largest, its 68 points as x, y pairs in the image's pixels.
+async function findPoints(page, file, type) {
     const bytes = readFileSync(file).toString('base64');
-    return page.evaluate(async data => {
+    return page.evaluate(async ([data, mime]) => {
         const image = new Image();
-        image.src = `data:image/png;base64,${data}`;
+        image.src = `data:${mime};base64,${data}`;
         await image.decode();
         const canvas = document.createElement('canvas');
         canvas.width = image.width;
         canvas.height = image.height;
         canvas.getContext('2d').drawImage(image, 0, 0);
         const found = await ZerbavinFaceFinder.find(canvas);
-        if (!found.points) return {count: 0};
-        const p = i => [found.points[2 * i], found.points[2 * i + 1]];
-        const mean = (from, to) => {
-            let x = 0, y = 0;
-            for (let i = from; i < to; ++i) { x += p(i)[0]; y += p(i)[1]; }
-            return [x / (to - from), y / (to - from)];
-        };
-        return {count: found.count, eyes: [mean(36, 42), mean(42, 48)], mouth: [p(48), p(54)]};
-    }, bytes);
+        return {count: found.count, points: found.points ? Array.from(found.points) : null};
+    }, [bytes, type]);
+}
+
+// The face finder on a screenshot of the toy: the number of faces and, for
+// the largest, its eye centres and mouth corners in canvas pixels.
+async function detect(page, file) {
+    const found = await findPoints(page, file, 'image/png');
+    if (!found.points) return {count: 0};
+    const p = i => [found.points[2 * i], found.points[2 * i + 1]];
+    const mean = (from, to) => {
+        let x = 0, y = 0;
+        for (let i = from; i < to; ++i) { x += p(i)[0]; y += p(i)[1]; }
+        return [x / (to - from), y / (to - from)];
+    };
+    return {count: found.count, eyes: [mean(36, 42), mean(42, 48)], mouth: [p(48), p(54)]};
 }
 
 // The detector finds one face on the toy's first frame, with the photo's eyes
@@ -212,16 +219,7 @@ function expectOwnOrigin(requests) {
 // (astronaut-dlib68.txt): each group of points close on average, none far.
 test('the mesh\'s 68 points lie where dlib puts them on a real portrait', async () => {
     const run = await open();
-    const points = await run.page.evaluate(async data => {
-        const image = new Image();
-        image.src = `data:image/jpeg;base64,${data}`;
-        await image.decode();
-        const canvas = document.createElement('canvas');
-        canvas.width = image.width;
-        canvas.height = image.height;
-        canvas.getContext('2d').drawImage(image, 0, 0);
-        return Array.from((await ZerbavinFaceFinder.find(canvas)).points);
-    }, readFileSync(portrait).toString('base64'));
+    const {points} = await findPoints(run.page, portrait, 'image/jpeg');
     const dlib = readFileSync(path.join(here, 'photo/astronaut-dlib68.txt'), 'utf8').trim().split('\n')
         .map(line => line.split(' ').map(Number));
     assert.equal(dlib.length, 68);
